@@ -1,0 +1,150 @@
+// Starts the real program (build/rezova) with a throw-away home and a headless Chromium as its
+// app window, then drives that window through DevTools. The host's own window launch, its wait
+// for the browser and its serving are all exercised; only the browser runs headless.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, chmodSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const hostPath = join(root, 'build/rezova');
+export const appAddress = 'http://127.0.0.1:47866/ledger/';
+export const artifactsDir = join(root, 'tests/artifacts');
+
+export const chromiumPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync) || 'chromium';
+
+// Flags headless Chromium needs on this kind of machine, besides the host's own six arguments.
+export function headlessFlags() {
+  const flags = ['--headless=new', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) flags.push('--no-sandbox');
+  return flags;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A fresh set of user folders; the host honours these variables on every platform.
+export function makeHome(base = mkdtempSync(join(tmpdir(), 'rezova-test-'))) {
+  const dirs = { base, HOME: join(base, 'home'), APPDATA: join(base, 'appdata'),
+    LOCALAPPDATA: join(base, 'localappdata'), USERPROFILE: join(base, 'userprofile') };
+  for (const key of ['HOME', 'APPDATA', 'LOCALAPPDATA', 'USERPROFILE']) mkdirSync(dirs[key], { recursive: true });
+  return dirs;
+}
+
+// Writes the wrapper the host starts as its browser: it records its argument list, then runs
+// headless Chromium with those arguments (or, with run false, only records and exits).
+export function writeBrowserWrapper(dir, { run = true, extra = [] } = {}) {
+  const path = join(dir, 'browser-wrapper.sh');
+  const argsFile = join(dir, 'browser-args.txt');
+  const quoted = [...headlessFlags(), ...extra].map((f) => `'${f}'`).join(' ');
+  const lines = ['#!/bin/sh', `printf '%s\\n' "$@" > '${argsFile}'`];
+  lines.push(run ? `exec '${chromiumPath}' ${quoted} "$@"` : 'exit 0');
+  writeFileSync(path, lines.join('\n') + '\n');
+  chmodSync(path, 0o755);
+  return { path, argsFile };
+}
+
+export function profileDir(home) {
+  return join(home.LOCALAPPDATA, 'QuillmontaneConnections', 'EdgeProfileLedgerDemo');
+}
+
+// Starts build/rezova. Resolves once it prints its serving line; `lines` keeps every console line.
+export async function startHost({ home = makeHome(), env = {}, browser = true, extraBrowserFlags = [] } = {}) {
+  const wrapper = browser ? writeBrowserWrapper(home.base, { extra: extraBrowserFlags }) : null;
+  const childEnv = { ...process.env, HOME: home.HOME, APPDATA: home.APPDATA, LOCALAPPDATA: home.LOCALAPPDATA,
+    USERPROFILE: home.USERPROFILE, XDG_CONFIG_HOME: '', XDG_DATA_HOME: '', ...env };
+  if (wrapper) childEnv.REZOVA_BROWSER = wrapper.path;
+  const child = spawn(hostPath, [], { env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines = [];
+  let buffered = '';
+  child.stdout.on('data', (chunk) => {
+    buffered += chunk;
+    const parts = buffered.split('\n');
+    buffered = parts.pop();
+    lines.push(...parts.map((l) => l.replace(/\r$/, '')));
+  });
+  child.stderr.on('data', () => {});
+  const exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  const deadline = Date.now() + 15000;
+  while (!lines.some((l) => l.startsWith('Serving the app at'))) {
+    if (child.exitCode !== null) throw new Error(`host ended early: ${lines.join(' | ')}`);
+    if (Date.now() > deadline) throw new Error(`host did not start: ${lines.join(' | ')}`);
+    await sleep(50);
+  }
+  return { child, home, lines, exited, wrapper };
+}
+
+// Reads the DevTools port the app window's Chromium wrote into its profile.
+export async function devToolsPort(home, timeoutMs = 20000) {
+  const file = join(profileDir(home), 'DevToolsActivePort');
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (existsSync(file)) {
+      const port = Number(readFileSync(file, 'utf8').split('\n')[0]);
+      if (port > 0) return port;
+    }
+    if (Date.now() > deadline) throw new Error('no DevToolsActivePort in the app window profile');
+    await sleep(100);
+  }
+}
+
+async function closeBrowser(browser) {
+  try {
+    const cdp = await browser.newBrowserCDPSession();
+    await cdp.send('Browser.close');
+  } catch { /* already gone */ }
+  await browser.close().catch(() => {});
+}
+
+// The whole program: host, app window, and a Playwright handle on the window's page.
+export async function startProgram(options = {}) {
+  const host = await startHost(options);
+  const port = await devToolsPort(host.home);
+  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+  const deadline = Date.now() + 15000;
+  let page;
+  while (!page) {
+    page = browser.contexts().flatMap((c) => c.pages()).find((p) => p.url().startsWith(appAddress));
+    if (!page) {
+      if (Date.now() > deadline) throw new Error('the app window never showed the app');
+      await sleep(100);
+    }
+  }
+  await page.waitForLoadState('load');
+  return {
+    ...host,
+    browser,
+    page,
+    context: page.context(),
+    // Closes the app window's browser; the host should then print its closing line and end.
+    async closeWindow() {
+      await closeBrowser(browser);
+      return host.exited;
+    },
+    // Ends everything whatever state it is in.
+    async stop() {
+      await closeBrowser(browser);
+      if (host.child.exitCode === null) host.child.kill('SIGTERM');
+      await Promise.race([host.exited, sleep(3000)]);
+      if (host.child.exitCode === null) host.child.kill('SIGKILL');
+    },
+  };
+}
+
+// Plain HTTP against the running host.
+export async function api(path, { method = 'GET', body, headers = {} } = {}) {
+  const res = await fetch(`http://127.0.0.1:47866${path}`, { method, body, headers });
+  const text = await res.text();
+  let json;
+  try { json = JSON.parse(text); } catch { json = undefined; }
+  return { status: res.status, headers: res.headers, text, json };
+}
+
+export function saveArtifact(name, bytes) {
+  mkdirSync(artifactsDir, { recursive: true });
+  const path = join(artifactsDir, name);
+  writeFileSync(path, bytes);
+  return path;
+}
