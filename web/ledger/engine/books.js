@@ -21,6 +21,20 @@
 // Review   { item, status 'approved'|'question', at, by, note, sig }
 // Dates are 'YYYY-MM-DD' text; timestamps are ISO 8601 in UTC with milliseconds; amounts are
 // dollars rounded to cents, summed only as integer cents.
+//
+// What the operations give back:
+// totals(entry)        { debit, credit, diff } in dollars (diff = debits less credits)
+// postAll(...)         { posted: count, left: [{ id, problems: [sentence] }] }
+// sums(...)            { accountId: cents } of posted lines (debits less credits)
+// accountBalances(...) { accountId: dollars in the account's own sense }
+// monthsOf(from, to)   [{ from, to, label 'Jan 2026' }]
+// trialBalance(...)    { asOf, fyStart, rows: [{ acct, num, name, type, debit, credit }], debit, credit, diff }
+// Report (pl, bs)      { kind 'pl'|'bs', title, sub, cols: [label], rows: [Row], ... }
+//                      pl also { from, to, net }; bs also { asOf, assets, le, diff, net }
+// Row                  { t 'h'|'a'|'s'|'g'|'gap', label, num, acct, v: [dollars per column], indent 0-2 }
+// generalLedger(...)   { kind 'gl', title, sub, from, to, fyStart, accounts: [{ acct, num, name, type,
+//                        opening, lines: [{ entry, no, date, ref, memo, debit, credit, balance }],
+//                        debit, credit, closing }] }
 import { CHARTS, chartRows, isChartKey } from './charts.js';
 import { FEATURE_FIELDS } from './features.js';
 import { uid } from './ids.js';
