@@ -1,0 +1,139 @@
+// The page's state: the books in memory, the user's choices (`ui`), and where both are kept in
+// this browser. The books text kept beside them is the copy that a refused change restores, so
+// a change never has to serialise the whole books twice.
+import * as engine from '../ledger-engine.js';
+
+export const STORE_KEY = 'qm-ledger-v1';
+export const WHO_KEY = 'qm-ledger-who';
+export const ROLE_KEY = 'qm-ledger-role';
+
+// The first value of every choice a screen keeps; stored choices are laid over a copy of it.
+export const FIRST_UI = Object.freeze({
+  tab: 'journal', jq: '', jfrom: '', jto: '', jacct: '', jstatus: '',
+  aq: '', ainactive: false, aasof: '',
+  rkind: 'pl', rperiod: 'fy', rfrom: '', rto: '', rmonth: false, racct: '',
+  lq: '',
+  dsub: 'docs', dq: '', dstatus: 'open',
+  bacct: '', bstatus: 'new', bq: '',
+  jdone: false, jasof: '', job: '', jsub: undefined,
+});
+
+export const state = {
+  books: engine.blank(),
+  ui: { ...FIRST_UI },
+  today: engine.todayISO(),
+  // JSON text of `books` as last kept, or null when it must be made afresh.
+  booksText: null,
+  // The `current` that booksText holds, so a company switch knows to serialise again.
+  textCurrent: undefined,
+};
+
+export function currentCompany() {
+  return engine.company(state.books) || null;
+}
+
+// The books' JSON text as they stand now (made once, then reused until the books change).
+export function booksText() {
+  if (state.booksText === null) {
+    state.booksText = JSON.stringify(state.books);
+    state.textCurrent = state.books.current;
+  }
+  return state.booksText;
+}
+
+// Puts books in place of the ones in memory (already cleaned by the caller).
+export function setBooks(books, text = null) {
+  state.books = books;
+  state.booksText = text;
+  state.textCurrent = text === null ? undefined : books.current;
+}
+
+// Marks the books as changed in memory, so the next store serialises them again.
+export function booksChanged() {
+  state.booksText = null;
+}
+
+// Reads the books and choices kept in this browser. Anything unreadable is a fresh start.
+export function load() {
+  let kept = null;
+  try {
+    kept = JSON.parse(localStorage.getItem(STORE_KEY) || 'null');
+  } catch {
+    kept = null;
+  }
+  const ui = { ...FIRST_UI };
+  if (kept && typeof kept === 'object' && kept.books) {
+    setBooks(engine.clean(kept.books));
+    if (kept.ui && typeof kept.ui === 'object') {
+      for (const key of Object.keys(FIRST_UI)) if (key in kept.ui) ui[key] = kept.ui[key];
+    }
+  } else {
+    setBooks(engine.blank());
+  }
+  state.ui = ui;
+}
+
+let storageFullHandler = null;
+
+// The shell decides how a full browser storage is told; see keepers.js.
+export function onStorageFull(handler) {
+  storageFullHandler = handler;
+}
+
+// Writes the books and `ui` under the page's key. Gives false when the browser refused.
+export function store() {
+  if (state.textCurrent !== state.books.current) state.booksText = null;
+  const text = '{"books":' + booksText() + ',"ui":' + JSON.stringify(state.ui) + '}';
+  try {
+    localStorage.setItem(STORE_KEY, text);
+    return true;
+  } catch (error) {
+    if (storageFullHandler) storageFullHandler(error);
+    return false;
+  }
+}
+
+// The name as typed, or empty.
+export function whoName() {
+  try {
+    return (localStorage.getItem(WHO_KEY) || '').trim();
+  } catch {
+    return '';
+  }
+}
+
+export function roleKeys() {
+  return Object.keys(roleTable());
+}
+
+function roleTable() {
+  return engine.ROLES;
+}
+
+export function roleLabel(key) {
+  return roleTable()[key] || '';
+}
+
+// The stored role; anything but one of the three keys counts as the owner.
+export function role() {
+  let stored = '';
+  try {
+    stored = localStorage.getItem(ROLE_KEY) || '';
+  } catch {
+    stored = '';
+  }
+  return roleKeys().includes(stored) ? stored : 'owner';
+}
+
+// The signature the audit trail keeps: the name, and ", {role label}" unless the owner.
+export function who() {
+  const name = whoName();
+  if (!name) return '';
+  const key = role();
+  return key === 'owner' ? name : name + ', ' + roleLabel(key);
+}
+
+export function setWho(name, roleKey) {
+  localStorage.setItem(WHO_KEY, name);
+  localStorage.setItem(ROLE_KEY, roleKeys().includes(roleKey) ? roleKey : 'owner');
+}
