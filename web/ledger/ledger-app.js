@@ -1,4 +1,6 @@
 // The page of Rezova: gathers the shell's modules and the screens, then starts the page.
+// A screen module registers itself when imported (registerScreen, registerAction, registerChip,
+// registerKeeper; see app/shell.js): add one import line for it under "Screens and dialogs".
 export { state, who, whoName, role, store } from './app/state.js';
 export { change } from './app/change.js';
 export { render, registerScreen, registerAction, registerChip, storeView, openTab, act } from './app/shell.js';
@@ -6,7 +8,12 @@ export { toast } from './app/toast.js';
 export { openDialog, closeDialog, ask, dialogOpen } from './app/dialog.js';
 export { needWho } from './app/who.js';
 export { registerKeeper } from './app/keepers.js';
+export { handSync, handPut, registerHandIn } from './app/handoff.js';
+export { disk } from './app/disk.js';
+export { localTime } from './app/time.js';
 export { el, on, delegate } from './app/dom.js';
+
+// Screens and dialogs (one line each).
 
 import { start } from './app/start.js';
 
