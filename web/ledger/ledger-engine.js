@@ -8,11 +8,24 @@ export * from './engine/words.js';
 // Account types and starting charts
 export * from './engine/types.js';
 export * from './engine/charts.js';
-// The books: records, reading, ids, audit trail
+// The books: records, reading, ids, audit trail, checks
 export * from './engine/books.js';
 export * from './engine/clean.js';
 export * from './engine/ids.js';
 export * from './engine/audit.js';
+export * from './engine/chart-order.js';
+export * from './engine/checks.js';
+// Entries, accounts and closing periods
+export * from './engine/entries.js';
+export * from './engine/entries.reverse.js';
+export * from './engine/accounts.js';
+export * from './engine/closing.js';
+// Balances and reports
+export * from './engine/reports.js';
+export * from './engine/reports.trial.js';
+export * from './engine/reports.pl.js';
+export * from './engine/reports.bs.js';
+export * from './engine/reports.gl.js';
 
 import * as dates from './engine/dates.js';
 import * as money from './engine/money.js';
@@ -23,9 +36,22 @@ import * as books from './engine/books.js';
 import * as clean from './engine/clean.js';
 import * as ids from './engine/ids.js';
 import * as audit from './engine/audit.js';
+import * as chartOrder from './engine/chart-order.js';
+import * as checks from './engine/checks.js';
+import * as entries from './engine/entries.js';
+import * as entriesReverse from './engine/entries.reverse.js';
+import * as accounts from './engine/accounts.js';
+import * as closing from './engine/closing.js';
+import * as reports from './engine/reports.js';
+import * as reportsTrial from './engine/reports.trial.js';
+import * as reportsPL from './engine/reports.pl.js';
+import * as reportsBS from './engine/reports.bs.js';
+import * as reportsGL from './engine/reports.gl.js';
 
 export const LedgerEngine = Object.freeze({
   ...dates, ...money, ...words,
   ...types, ...charts,
-  ...books, ...clean, ...ids, ...audit,
+  ...books, ...clean, ...ids, ...audit, ...chartOrder, ...checks,
+  ...entries, ...entriesReverse, ...accounts, ...closing,
+  ...reports, ...reportsTrial, ...reportsPL, ...reportsBS, ...reportsGL,
 });
