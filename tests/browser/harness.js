@@ -148,3 +148,53 @@ export function saveArtifact(name, bytes) {
   writeFileSync(path, bytes);
   return path;
 }
+
+// The Rezova folder the host uses with no folder setting: the user's Documents.
+export function rezovaFolder(home) {
+  return join(home.USERPROFILE, 'Documents', 'Quillmontane', 'Rezova DEMO');
+}
+
+// The books record in a Rezova folder's books.json, or null when there is none.
+export function readBooksFile(folder) {
+  const path = join(folder, 'books.json');
+  return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')) : null;
+}
+
+// Polls fn (sync or async) until it gives a truthy value; gives that value.
+export async function waitFor(fn, { timeout = 10000, every = 50, what = 'the condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await fn();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(every);
+  }
+}
+
+// Runs fn(app, engine, arg) inside the page, with the page's own modules (the real shell and
+// engine the page runs); fn is sent as source text, so it may use only its arguments.
+export async function inPage(page, fn, arg) {
+  return page.evaluate(async ({ source, arg }) => {
+    const app = await import('/ledger/ledger-app.js');
+    const engine = await import('/ledger/ledger-engine.js');
+    // eslint-disable-next-line no-new-func
+    return new Function('app', 'engine', 'arg', `return (${source})(app, engine, arg);`)(app, engine, arg);
+  }, { source: fn.toString(), arg });
+}
+
+// Starts a set of books through the page's change cycle, as the company dialog does.
+export async function startCompany(page, settings = { name: 'Acme Steel' }) {
+  return inPage(page, (app, engine, settings) => app.change(`Started the books for ${settings.name}`, ({ books, who, now }) => {
+    const company = engine.newCompany(settings, who, now);
+    books.companies.push(company);
+    books.current = company.id;
+  }), settings);
+}
+
+// Text of the page's toast, or '' while none shows.
+export async function toastText(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('toast');
+    return box && !box.hidden ? box.textContent : '';
+  });
+}
