@@ -74,9 +74,22 @@ function ofxDate(text) {
   return digits ? `${digits[1]}-${digits[2]}-${digits[3]}` : '';
 }
 
+// Grouping marks: with both a comma and a point, whichever comes last is the decimal mark; a mark
+// that appears more than once alone groups thousands. So 1,234.56, 1.234,56 and 1,234,567 read right
+// instead of reading as no number and losing the transaction.
+function withoutGrouping(text) {
+  const lastComma = text.lastIndexOf(',');
+  const lastPoint = text.lastIndexOf('.');
+  if (lastComma >= 0 && lastPoint >= 0) return lastComma > lastPoint ? text.replace(/\./g, '') : text.replace(/,/g, '');
+  const mark = lastComma >= 0 ? ',' : '.';
+  return text.indexOf(mark) !== text.lastIndexOf(mark) ? text.split(mark).join('') : text;
+}
+
 /** Dollars to the cent; a decimal comma counts as a point, anything that is no number is 0. */
 function ofxAmount(text) {
-  const number = Number(text.replace(/,/g, '.').replace(/[^0-9.+-]/g, ''));
+  const kept = text.replace(/[^0-9.,+-]/g, '');
+  let number = Number(kept.replace(/,/g, '.'));
+  if (!Number.isFinite(number)) number = Number(withoutGrouping(kept).replace(/,/g, '.'));
   return Number.isFinite(number) ? r2(number) : 0;
 }
 
