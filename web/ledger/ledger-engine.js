@@ -26,6 +26,9 @@ export * from './engine/reports.trial.js';
 export * from './engine/reports.pl.js';
 export * from './engine/reports.bs.js';
 export * from './engine/reports.gl.js';
+// The accountant's review and bringing in a spreadsheet
+export * from './engine/review.js';
+export * from './engine/import.js';
 
 import * as dates from './engine/dates.js';
 import * as money from './engine/money.js';
@@ -47,6 +50,8 @@ import * as reportsTrial from './engine/reports.trial.js';
 import * as reportsPL from './engine/reports.pl.js';
 import * as reportsBS from './engine/reports.bs.js';
 import * as reportsGL from './engine/reports.gl.js';
+import * as reviewing from './engine/review.js';
+import * as importing from './engine/import.js';
 
 export const LedgerEngine = Object.freeze({
   ...dates, ...money, ...words,
@@ -54,4 +59,5 @@ export const LedgerEngine = Object.freeze({
   ...books, ...clean, ...ids, ...audit, ...chartOrder, ...checks,
   ...entries, ...entriesReverse, ...accounts, ...closing,
   ...reports, ...reportsTrial, ...reportsPL, ...reportsBS, ...reportsGL,
+  ...reviewing, ...importing,
 });
