@@ -1,0 +1,2 @@
+// QuickBooks exchange: gathers the qb/ modules once they exist.
+export {};
