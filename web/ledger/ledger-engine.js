@@ -29,6 +29,9 @@ export * from './engine/reports.gl.js';
 // The accountant's review and bringing in a spreadsheet
 export * from './engine/review.js';
 export * from './engine/import.js';
+// Reports as sheets
+export * from './engine/sheets.js';
+export * from './engine/sheets.lists.js';
 
 import * as dates from './engine/dates.js';
 import * as money from './engine/money.js';
@@ -52,6 +55,8 @@ import * as reportsBS from './engine/reports.bs.js';
 import * as reportsGL from './engine/reports.gl.js';
 import * as reviewing from './engine/review.js';
 import * as importing from './engine/import.js';
+import * as sheets from './engine/sheets.js';
+import * as sheetsLists from './engine/sheets.lists.js';
 
 export const LedgerEngine = Object.freeze({
   ...dates, ...money, ...words,
@@ -60,4 +65,5 @@ export const LedgerEngine = Object.freeze({
   ...entries, ...entriesReverse, ...accounts, ...closing,
   ...reports, ...reportsTrial, ...reportsPL, ...reportsBS, ...reportsGL,
   ...reviewing, ...importing,
+  ...sheets, ...sheetsLists,
 });
