@@ -74,7 +74,8 @@ function settleUnknown(company, plan, matches, who, now) {
     const matchedId = isRecord(match) ? match.id : match;
     const existing = typeof matchedId === 'string' ? byId.get(matchedId) : undefined;
     if (existing) {
-      company.acctMap[key] = existing.id;
+      // Defined, not assigned, so a sheet's text "__proto__" stays an ordinary key.
+      Object.defineProperty(company.acctMap, key, { value: existing.id, enumerable: true, writable: true, configurable: true });
       settled.set('?' + key, existing.id);
       continue;
     }

@@ -5,7 +5,7 @@ import { signer, log } from './audit.js';
 import { sortedAccounts } from './chart-order.js';
 import { MONTHS } from './dates.js';
 import { KINDS } from './import-fields.js';
-import { batchText, chartText, entriesByBatch, fnv1a, settingsText } from './review-sig.js';
+import { batchSig, chartText, entriesByBatch, fnv1a, settingsText } from './review-sig.js';
 import { plural } from './words.js';
 
 const IMPORT_PREFIX = 'import:';
@@ -22,7 +22,7 @@ function sigOf(company, item, batches) {
   const record = importOf(company, item);
   if (!record) return '';
   const entries = batches ? batches.get(record.id) || [] : company.entries.filter((entry) => entry.batch === record.id);
-  return fnv1a(batchText(entries));
+  return batchSig(entries);
 }
 
 // The item's fingerprint now: settings, chart or import:{id}; empty text for an unknown item.
