@@ -193,3 +193,17 @@ POSTED,payee,SPENT,received,memo
     ],
   );
 });
+
+test('an account text that reads like an object’s inner name is matched and kept like any other', () => {
+  const company = generalBooks();
+  const checking = byNumber(company, '1000');
+  const rows = [['Date', 'Account', 'Amount'], ['2026-01-05', '__proto__', '10'], ['2026-01-05', 'constructor', '-10']];
+  const plan = importPlan(company, 'entries', rows);
+  assert.deepEqual(plan.unknown.map((each) => each.text), ['__proto__', 'constructor']);
+  applyImport(company, plan, JSON.parse(`{"__proto__": "${checking.id}"}`), WHO, NOW, 'odd.csv');
+  assert.deepEqual(Object.keys(company.acctMap), ['__proto__']);
+  assert.equal(Object.getPrototypeOf(company.acctMap), Object.prototype);
+  const again = importPlan(company, 'entries', rows);
+  assert.deepEqual(again.unknown, []);
+  assert.deepEqual(again.entries[0].lines.map((each) => each.acct), [checking.id, company.accounts.at(-1).id]);
+});
