@@ -14,6 +14,14 @@ export { localTime } from './app/time.js';
 export { el, on, delegate } from './app/dom.js';
 
 // Screens and dialogs (one line each).
+import './app/company.js';
+import './app/files.js';
+import './app/export.js';
+import './app/print.js';
+import './app/about.js';
+import './app/review.js';
+import './app/audit.js';
+import './app/folder-dialog.js';
 
 import { start } from './app/start.js';
 

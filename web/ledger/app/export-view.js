@@ -1,0 +1,66 @@
+// "Export this view": the sheet for the open tab and the file it is written as (CSV or Excel).
+// Pure; the tabs of later features add their sheets through registerViewSheet and
+// registerReportSheet, so this file does not grow with every tab.
+import * as engine from '../ledger-engine.js';
+import { toCSV, writeXlsx, XLSX_TYPE } from '../ledger-sheet.js';
+import { journalEntries } from './journal-list.js';
+import { periodDates } from './reports-period.js';
+import { safeFileName } from './files-name.js';
+
+const viewSheets = new Map();
+const reportSheets = new Map();
+
+// fn(company, ui, today) gives the sheet of a tab's view (or nothing for the journal's).
+export function registerViewSheet(tab, fn) {
+  viewSheets.set(tab, fn);
+}
+
+// fn(company, ui, today, dates) gives the sheet of a report kind shown on the Reports tab.
+export function registerReportSheet(kind, fn) {
+  reportSheets.set(kind, fn);
+}
+
+// The trial balance as the screens and sheets name it.
+export function titledTrialBalance(company, date) {
+  return { ...engine.trialBalance(company, date), kind: 'tb', title: 'Trial balance', sub: `${company.name} · as of ${engine.fmtDate(date)}` };
+}
+
+// The sheet of the report the Reports tab shows for these choices.
+export function reportViewSheet(company, ui, today) {
+  const dates = periodDates(company, ui, today);
+  const kind = company.kind === 'personal' && ['arag', 'apag', 't1099'].includes(ui.rkind) ? 'pl' : ui.rkind || 'pl';
+  const feature = reportSheets.get(kind);
+  if (feature) return feature(company, ui, today, dates);
+  switch (kind) {
+    case 'tb': return engine.reportSheet(titledTrialBalance(company, dates.to));
+    case 'bs': return engine.reportSheet(engine.balanceSheet(company, dates.to));
+    case 'gl': return engine.reportSheet(engine.generalLedger(company, dates.from, dates.to, ui.racct ? [ui.racct] : undefined));
+    default: return engine.reportSheet(engine.profitLoss(company, dates.from, dates.to, Boolean(ui.rmonth)));
+  }
+}
+
+// The journal sheet of what the Journal's filters list, in the reverse of its order.
+export function journalViewSheet(company, ui) {
+  return engine.journalSheet(company, journalEntries(company, ui).reverse());
+}
+
+// The sheet for the open tab (ui.tab); any tab without a sheet of its own exports the journal.
+export function viewSheet(company, ui, today) {
+  const tab = ui.tab;
+  if (viewSheets.has(tab)) {
+    const sheet = viewSheets.get(tab)(company, ui, today);
+    if (sheet) return sheet;
+  }
+  if (tab === 'accts') return engine.chartSheet(company, ui.aasof || today);
+  if (tab === 'log') return engine.logSheet(company);
+  if (tab === 'reports') return reportViewSheet(company, ui, today);
+  return journalViewSheet(company, ui);
+}
+
+// A sheet as a file: { name, data, type }. format 'csv' gives the byte-order mark and the rows
+// with styled cells reduced to their values; 'xlsx' a workbook of that one sheet.
+export function sheetFile(company, sheet, format, today) {
+  const base = safeFileName(`${company.name} ${sheet.name} ${today}`);
+  if (format === 'csv') return { name: base + '.csv', data: '\uFEFF' + toCSV(engine.plain(sheet.rows)), type: 'text/csv' };
+  return { name: base + '.xlsx', data: writeXlsx([sheet]), type: XLSX_TYPE };
+}
