@@ -9,7 +9,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const hostPath = join(root, 'build/rezova');
+// REZOVA_HOST runs another build of the host (a build folder of one's own).
+export const hostPath = process.env.REZOVA_HOST || join(root, 'build/rezova');
 export const appAddress = 'http://127.0.0.1:47866/ledger/';
 export const artifactsDir = join(root, 'tests/artifacts');
 
