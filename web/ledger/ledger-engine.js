@@ -32,6 +32,7 @@ export * from './engine/import.js';
 // Reports as sheets
 export * from './engine/sheets.js';
 export * from './engine/sheets.lists.js';
+export * from './engine/sheets.review.js';
 
 import * as dates from './engine/dates.js';
 import * as money from './engine/money.js';
@@ -57,6 +58,7 @@ import * as reviewing from './engine/review.js';
 import * as importing from './engine/import.js';
 import * as sheets from './engine/sheets.js';
 import * as sheetsLists from './engine/sheets.lists.js';
+import * as sheetsReview from './engine/sheets.review.js';
 
 export const LedgerEngine = Object.freeze({
   ...dates, ...money, ...words,
@@ -65,5 +67,5 @@ export const LedgerEngine = Object.freeze({
   ...entries, ...entriesReverse, ...accounts, ...closing,
   ...reports, ...reportsTrial, ...reportsPL, ...reportsBS, ...reportsGL,
   ...reviewing, ...importing,
-  ...sheets, ...sheetsLists,
+  ...sheets, ...sheetsLists, ...sheetsReview,
 });

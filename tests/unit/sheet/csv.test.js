@@ -27,6 +27,9 @@ const readCases = [
   ['an empty quoted cell followed by a quote opens again', '"""",x', [['"', 'x']]],
   ['a lone separator gives two empty cells', ',', [['', '']]],
   ['rows may differ in length', 'a,b,c\nd', [['a', 'b', 'c'], ['d']]],
+  ['plain and quoted lines mix under every line break', 'a,b\r"c\nd",e\r\nf,\n\n"g"', [['a', 'b'], ['c\nd', 'e'], ['f', ''], [''], ['g']]],
+  ['a quote late in a line is ordinary and the next line is plain again', 'ab"c,d\ne,f', [['ab"c', 'd'], ['e', 'f']]],
+  ['a line break alone is one row of one empty cell', '\n', [['']]],
 ];
 
 for (const [name, text, rows] of readCases) {

@@ -21,19 +21,15 @@ function separatorOf(text) {
   return tabs > commas ? TAB : COMMA;
 }
 
-/** Rows of text cells; a leading byte-order mark is dropped, cells are kept exactly as written. */
-export function parseCSV(text) {
-  text = text == null ? '' : String(text);
-  if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
-  const rows = [];
-  if (text === '') return rows;
-  const separator = separatorOf(text);
+// Walks one row character by character from `start` (quotes allowed anywhere); pushes it onto rows
+// and gives the index after its line break, or the text's length at the end.
+function walkRow(text, start, separator, rows) {
   const length = text.length;
-  let row = [];
+  const row = [];
   let cell = '';
-  let runStart = 0; // start of characters not yet copied into `cell`
+  let runStart = start; // start of characters not yet copied into `cell`
   let inQuotes = false;
-  let i = 0;
+  let i = start;
   while (i < length) {
     const code = text.charCodeAt(i);
     if (inQuotes) {
@@ -64,20 +60,53 @@ export function parseCSV(text) {
     } else if (code === LF || code === CR) {
       row.push(cell + text.slice(runStart, i));
       rows.push(row);
-      row = [];
-      cell = '';
-      i += code === CR && text.charCodeAt(i + 1) === LF ? 2 : 1;
-      runStart = i;
+      return i + (code === CR && text.charCodeAt(i + 1) === LF ? 2 : 1);
     } else {
       i++;
     }
   }
+  // At the end of the text the pending cell and row count only when there is something in them.
   cell += text.slice(runStart, length);
   if (cell !== '' || row.length > 0) {
     row.push(cell);
     rows.push(row);
   }
+  return length;
+}
+
+/** Rows of text cells; a leading byte-order mark is dropped, cells are kept exactly as written. */
+export function parseCSV(text) {
+  text = text == null ? '' : String(text);
+  if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
+  const rows = [];
+  if (text === '') return rows;
+  const separator = separatorOf(text);
+  const separatorText = String.fromCharCode(separator);
+  const length = text.length;
+  // Lines without a quote are split whole; the next quote and line breaks are looked up lazily.
+  let nextQuote = -1;
+  let nextLF = -1;
+  let nextCR = -1;
+  let i = 0;
+  while (i < length) {
+    if (nextQuote < i && nextQuote !== length) nextQuote = indexOr(text, '"', i, length);
+    if (nextLF < i && nextLF !== length) nextLF = indexOr(text, '\n', i, length);
+    if (nextCR < i && nextCR !== length) nextCR = indexOr(text, '\r', i, length);
+    const lineEnd = nextLF < nextCR ? nextLF : nextCR;
+    if (nextQuote < lineEnd) {
+      i = walkRow(text, i, separator, rows);
+      continue;
+    }
+    rows.push(text.slice(i, lineEnd).split(separatorText));
+    if (lineEnd === length) break;
+    i = lineEnd + (lineEnd === nextCR && text.charCodeAt(lineEnd + 1) === LF ? 2 : 1);
+  }
   return rows;
+}
+
+function indexOr(text, search, from, missing) {
+  const found = text.indexOf(search, from);
+  return found < 0 ? missing : found;
 }
 
 const NEEDS_QUOTES = /["\r\n,]|^\s|\s$/;
