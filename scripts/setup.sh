@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+  # Node.js may come from elsewhere with its own npm; the commands are what count.
+  [[ "$pkg" == nodejs ]] && command -v node >/dev/null && continue
+  [[ "$pkg" == npm ]] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done < scripts/apt-packages.txt
 if ((${#missing[@]})); then
