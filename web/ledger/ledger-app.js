@@ -14,6 +14,9 @@ export { localTime } from './app/time.js';
 export { el, on, delegate } from './app/dom.js';
 
 // Screens and dialogs (one line each).
+import './app/journal.js';
+import './app/accounts.js';
+import './app/reports.js';
 import './app/company.js';
 import './app/files.js';
 import './app/export.js';
