@@ -59,9 +59,9 @@ function reviewChip(company) {
   const summary = engine.reviewSummary(company);
   if (!summary) return null;
   let text = `Accountant: ${summary.approved} of ${summary.total} approved`;
-  if (summary.questions) text += `, ${engine.plural(summary.questions, 'question')}`;
+  if (summary.question) text += `, ${engine.plural(summary.question, 'question')}`;
   if (summary.changed) text += `, ${summary.changed} changed since`;
-  const kind = summary.questions || summary.changed ? 'warn' : summary.waiting ? 'due' : 'good';
+  const kind = summary.question || summary.changed ? 'warn' : summary.waiting ? 'due' : 'good';
   return { id: 'chip-review', kind, text, onclick: tabApplies('review', company) ? () => openTab('review') : null };
 }
 
