@@ -214,6 +214,9 @@ void HttpServer::acceptLoop() {
         if (stopping_) break;
         if (error) continue;
         platform::keepFromChildren(static_cast<std::intptr_t>(socket->native_handle()));
+        // Answers go out in more than one write; without this a kept-alive connection waits
+        // for the peer's delayed acknowledgement (about 40 ms) before each next answer.
+        socket->set_option(tcp::no_delay(true), error);
         {
             std::lock_guard<std::mutex> guard(connectionsLock_);
             connections_.insert(socket.get());
