@@ -4,6 +4,7 @@
 const REFERENCE = /&(?:(lt|gt|quot|apos|amp)|#([0-9]{1,8})|#[xX]([0-9a-fA-F]{1,8}));/g;
 const NAMED = { lt: '<', gt: '>', quot: '"', apos: "'", amp: '&' };
 const CONTROL = /[\u0000-\u0008\u000B\u000C\u000E-\u001F]/g;
+const NEEDS_ESCAPING = /[&<>"\u0000-\u0008\u000B\u000C\u000E-\u001F]/;
 const SPECIAL = /[&<>"]/g;
 const ESCAPED = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 
@@ -23,5 +24,6 @@ export function decodeXml(text) {
 
 /** Text safe inside an element or a double-quoted attribute; control characters XML forbids are dropped. */
 export function escapeXml(text) {
+  if (!NEEDS_ESCAPING.test(text)) return text;
   return text.replace(CONTROL, '').replace(SPECIAL, (special) => ESCAPED[special]);
 }
