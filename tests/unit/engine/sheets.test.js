@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
   updateAccount,
+  importPlan,
   trialBalance,
   profitLoss,
   balanceSheet,
@@ -275,4 +276,38 @@ print(json.dumps(out))`,
   // Our own reader gives the journal's dates back as day numbers.
   const journal = readXlsxSync(bytes, zlib.inflateRawSync).find((sheet) => sheet.name === 'Journal');
   assert.equal(journal.rows[1][0], toSerial('2026-03-01'));
+});
+
+test('the journal sheet, written as a workbook or as CSV, comes back in through the import as the same entries', () => {
+  const company = booksOf({}, `2026-02-01 Sale: Dr 1000 100 (deposit), Cr 4000 100
+2026-02-03 Fuel, "diesel": Dr 6000 30.25, Cr 1000 30.25`);
+  const sheet = journalSheet(company, company.entries);
+  const carriers = {
+    workbook: () => readXlsxSync(writeXlsx([sheet]), zlib.inflateRawSync)[0].rows,
+    csv: () => parseCSV(toCSV(plain(sheet.rows))),
+  };
+  for (const [carrier, rowsBack] of Object.entries(carriers)) {
+    const fresh = booksOf();
+    const plan = importPlan(fresh, 'entries', rowsBack());
+    const byNumber = (num) => idOf(fresh, num);
+    assert.deepEqual(plan.unknown, [], carrier);
+    assert.deepEqual(
+      plan.entries.map((entry) => [entry.date, entry.memo, entry.lines.map((line) => [line.acct, line.debit, line.credit, line.memo])]),
+      [
+        ['2026-02-01', 'Sale', [[byNumber('1000'), 100, 0, 'deposit'], [byNumber('4000'), 0, 100, '']]],
+        ['2026-02-03', 'Fuel, "diesel"', [[byNumber('6000'), 30.25, 0, ''], [byNumber('1000'), 0, 30.25, '']]],
+      ],
+      carrier,
+    );
+  }
+});
+
+test('the chart sheet comes back in through the import as the same accounts', () => {
+  const company = booksOf();
+  const rowsBack = readXlsxSync(writeXlsx([chartSheet(company, '2026-12-05')]), zlib.inflateRawSync)[0].rows;
+  const plan = importPlan(booksOf({ chart: 'blank' }), 'accounts', rowsBack);
+  assert.deepEqual(
+    plan.items.map((item) => [item.num, item.name, item.type]),
+    [...company.accounts].sort((a, b) => (a.num < b.num ? -1 : 1)).map((account) => [account.num, account.name, account.type]),
+  );
 });
