@@ -18,7 +18,7 @@ export { zipStore } from './sheet/zip-write.js';
 export { readXlsx, readXlsxSync } from './sheet/xlsx-read.js';
 export { writeXlsx, sheetNames } from './sheet/xlsx-write.js';
 export { parseOFX, NOT_OFX, NO_STATEMENT } from './sheet/ofx.js';
-export { inflateRawStream } from './sheet/inflate.js';
+export { inflateRawStream, canInflateRaw } from './sheet/inflate.js';
 
 /** The saved type of a written workbook. */
 export const XLSX_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
@@ -40,5 +40,6 @@ export const LedgerSheet = Object.freeze({
   sheetNames: xlsxWrite.sheetNames,
   parseOFX: ofx.parseOFX,
   inflateRawStream: inflate.inflateRawStream,
+  canInflateRaw: inflate.canInflateRaw,
   XLSX_TYPE,
 });

@@ -10,6 +10,7 @@ import {
   unzip,
   unzipSync,
   inflateRawStream,
+  canInflateRaw,
   NOT_A_WORKBOOK,
   DAMAGED_WORKBOOK,
   TOO_LARGE,
@@ -279,4 +280,21 @@ test('many entries that together unpack past 200 MB are refused', () => {
     central += 46 + u16(archive, central + 28);
   }
   assert.throws(() => unzipSync(archive, inflate), { message: TOO_LARGE });
+});
+
+test('canInflateRaw tells whether the platform stream takes raw DEFLATE', () => {
+  assert.equal(canInflateRaw(), true);
+  const kept = globalThis.DecompressionStream;
+  try {
+    globalThis.DecompressionStream = class {
+      constructor(format) {
+        if (format !== 'gzip') throw new TypeError('unsupported format');
+      }
+    };
+    assert.equal(canInflateRaw(), false);
+    delete globalThis.DecompressionStream;
+    assert.equal(canInflateRaw(), false);
+  } finally {
+    globalThis.DecompressionStream = kept;
+  }
 });

@@ -28,3 +28,13 @@ export async function inflateRawStream(packed, maxBytes = Infinity) {
   }
   return output;
 }
+
+/** Whether this platform's DecompressionStream takes raw DEFLATE (older browsers know only gzip). */
+export function canInflateRaw() {
+  try {
+    new globalThis.DecompressionStream('deflate-raw');
+    return true;
+  } catch {
+    return false;
+  }
+}
