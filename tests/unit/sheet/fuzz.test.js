@@ -80,7 +80,7 @@ with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as out:
 test(`the workbook reader meets random and damaged bytes with documented refusals only (seed ${SEED})`, async () => {
   const next = random(SEED);
   const valid = workbooks();
-  for (let round = 0; round < 1500; round++) {
+  for (let round = 0; round < 6000; round++) {
     const bytes = round % 5 === 0 ? randomBytes(next, Math.floor(next() * 400)) : damaged(next, valid[round % 2]);
     try {
       const sheets = readXlsxSync(bytes, inflate);
@@ -91,7 +91,7 @@ test(`the workbook reader meets random and damaged bytes with documented refusal
     }
   }
   // The platform stream inflate takes a sample of the same kind of input.
-  for (let round = 0; round < 60; round++) {
+  for (let round = 0; round < 200; round++) {
     const bytes = damaged(next, valid[1]);
     try {
       await readXlsx(bytes, inflateRawStream);
@@ -103,7 +103,7 @@ test(`the workbook reader meets random and damaged bytes with documented refusal
 
 test(`the zip reader meets random bytes with an end record planted in them with documented refusals only (seed ${SEED})`, () => {
   const next = random(SEED + 1);
-  for (let round = 0; round < 1500; round++) {
+  for (let round = 0; round < 5000; round++) {
     const bytes = randomBytes(next, 22 + Math.floor(next() * 300));
     const end = Math.floor(next() * (bytes.length - 21));
     bytes.set([0x50, 0x4b, 0x05, 0x06], end);
@@ -120,7 +120,7 @@ test(`the OFX reader meets random text and damaged statements with its two refus
   const folder = new URL('./fixtures/', import.meta.url);
   const valid = readdirSync(folder).map((name) => readFileSync(new URL(name, folder)));
   const alphabet = '<>/OFXSTMRNCAD0123456789.,-+[]:&;amp \r\n';
-  for (let round = 0; round < 2000; round++) {
+  for (let round = 0; round < 6000; round++) {
     let text;
     if (round % 3 === 0) {
       text = '';
@@ -148,7 +148,7 @@ test(`the OFX reader meets random text and damaged statements with its two refus
 test(`the CSV reader takes any text and what it reads writes back to the same rows (seed ${SEED})`, () => {
   const next = random(SEED + 3);
   const alphabet = 'ab,\t"\r\n \uFEFFé';
-  for (let round = 0; round < 3000; round++) {
+  for (let round = 0; round < 10000; round++) {
     let text = '';
     const length = Math.floor(next() * 60);
     for (let i = 0; i < length; i++) text += alphabet[Math.floor(next() * alphabet.length)];
