@@ -91,11 +91,34 @@ function cellXml(cell, reference) {
   return `<c r="${reference}"${style} t="inlineStr"><is><t xml:space="preserve">${escapeXml(String(value))}</t></is></c>`;
 }
 
-/** One worksheet part's XML for a sheet record { rows, cols, freeze }. */
+// Grows a byte buffer as UTF-8 text is added, so a large sheet never becomes one huge string.
+function byteWriter() {
+  const encoder = new TextEncoder();
+  let buffer = new Uint8Array(1 << 16);
+  let length = 0;
+  return {
+    add(text) {
+      // UTF-8 takes at most three bytes per UTF-16 unit.
+      if (length + text.length * 3 > buffer.length) {
+        const grown = new Uint8Array(Math.max(buffer.length * 2, length + text.length * 3));
+        grown.set(buffer.subarray(0, length));
+        buffer = grown;
+      }
+      length += encoder.encodeInto(text, buffer.subarray(length)).written;
+    },
+    bytes: () => buffer.subarray(0, length),
+  };
+}
+
+const ROWS_PER_PIECE = 512;
+
+/** One worksheet part, as UTF-8 bytes, for a sheet record { rows, cols, freeze }. */
 export function worksheet(sheet) {
   const rows = (sheet && sheet.rows) || [];
   const letters = [];
-  const parts = new Array(rows.length);
+  const out = byteWriter();
+  out.add(DECLARATION + `<worksheet xmlns="${MAIN_NS}">` + sheetView(sheet && sheet.freeze) + columns(sheet && sheet.cols) + '<sheetData>');
+  let piece = '';
   for (let r = 0; r < rows.length; r++) {
     const row = rows[r] || [];
     const number = r + 1;
@@ -105,17 +128,14 @@ export function worksheet(sheet) {
       const column = letters[c] || (letters[c] = colName(c + 1));
       cells += cellXml(row[c], column + number);
     }
-    parts[r] = cells ? `<row r="${number}">${cells}</row>` : `<row r="${number}"/>`;
+    piece += cells ? `<row r="${number}">${cells}</row>` : `<row r="${number}"/>`;
+    if (r % ROWS_PER_PIECE === ROWS_PER_PIECE - 1) {
+      out.add(piece);
+      piece = '';
+    }
   }
-  return (
-    DECLARATION +
-    `<worksheet xmlns="${MAIN_NS}">` +
-    sheetView(sheet && sheet.freeze) +
-    columns(sheet && sheet.cols) +
-    '<sheetData>' +
-    parts.join('') +
-    '</sheetData></worksheet>'
-  );
+  out.add(piece + '</sheetData></worksheet>');
+  return out.bytes();
 }
 
 /**
