@@ -1,7 +1,7 @@
 // Starts the real program (build/rezova) with a throw-away home and a headless Chromium as its
 // app window, then drives that window through DevTools. The host's own window launch, its wait
 // for the browser and its serving are all exercised; only the browser runs headless.
-import { spawn } from 'node:child_process';
+import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -198,4 +198,18 @@ export async function toastText(page) {
     const box = document.getElementById('toast');
     return box && !box.hidden ? box.textContent : '';
   });
+}
+
+// The file a step makes the browser save, kept under its own name: { name, path, bytes }.
+export async function downloadOf(page, step) {
+  const [download] = await Promise.all([page.waitForEvent('download'), step()]);
+  const name = download.suggestedFilename();
+  const path = join(mkdtempSync(join(tmpdir(), 'rezova-download-')), name);
+  await download.saveAs(path);
+  return { name, path, bytes: readFileSync(path) };
+}
+
+// What a script of Debian's own python3 (with openpyxl) prints as JSON, given arguments.
+export function pythonJSON(script, args = []) {
+  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, ...args], { encoding: 'utf8', maxBuffer: 1 << 26 }));
 }
