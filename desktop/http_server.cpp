@@ -123,15 +123,14 @@ Request::BodyRead Request::readBody(std::string& into, std::size_t limit) {
 
 bool Request::readUpTo(std::string& into, std::size_t limit) {
     into.clear();
-    std::size_t capacity = 1 << 16;
+    const std::size_t chunk = 1 << 20;
     while (into.size() < limit) {
-        const std::size_t want = std::min(limit - into.size(), std::max<std::size_t>(capacity, 1 << 16));
         const std::size_t start = into.size();
-        into.resize(start + want);
-        const std::size_t got = readSome(into.data() + start, want);
+        // The string grows geometrically on its own; only the piece being read is made ready.
+        into.resize(start + std::min(limit - start, chunk));
+        const std::size_t got = readSome(into.data() + start, into.size() - start);
         into.resize(start + got);
         if (got == 0) return true;
-        capacity = into.size();  // grow geometrically so large bodies are not copied over and over
     }
     return bodyComplete();
 }

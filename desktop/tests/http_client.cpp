@@ -5,6 +5,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <limits>
 #include <stdexcept>
 
 namespace asio = boost::asio;
@@ -67,7 +68,7 @@ HttpAnswer httpCall(std::uint16_t port, const HttpCall& call) {
 
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
-    parser.body_limit(boost::none);
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     if (call.method == "HEAD") parser.skip(true);
     http::read(socket, buffer, parser, error);
     if (error && error != http::error::end_of_stream) throw std::runtime_error("read: " + error.message());
