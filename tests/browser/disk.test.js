@@ -245,10 +245,12 @@ test('with the browser storage full the message shows once and every change stil
   assert.ok(filled > 0);
   const before = rev();
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Full one', now)));
-  assert.match(await toastText(page), /^Could not keep the books in this browser \(.+\)\. Save a copy now\.$/);
+  const told = await waitFor(() => toastText(page), { what: 'the storage message' });
+  assert.match(told, /^Could not keep the books in this browser \(.+\)\. Save a copy now\.$/);
   await waitFor(() => rev() === before + 1, { what: 'the first change saved' });
   await page.evaluate(() => { document.getElementById('toast').hidden = true; });
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Full two', now)));
+  await page.waitForTimeout(300);
   assert.equal(await toastText(page), '', 'told once while the folder keeps the books');
   await waitFor(() => rev() === before + 2, { what: 'the second change saved' });
   assert.deepEqual(readBooksFile(folder).books.companies[0].log.slice(-2).map((l) => l.text), ['Full one', 'Full two']);

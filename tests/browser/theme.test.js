@@ -61,6 +61,8 @@ test('on a light device the menu steps Dark, Light, As the device, and the palet
 test('on a dark device one step gives Light, the next Dark, the next As the device', async () => {
   const { page } = first;
   await page.emulateMedia({ colorScheme: 'dark' });
+  // The device's own change is told too; let that event pass before listening.
+  await page.waitForTimeout(300);
   const events = [];
   await page.exposeFunction('themeEvent', (detail) => events.push(detail));
   await page.evaluate(() => window.addEventListener('qm-theme', (event) => window.themeEvent(event.detail)));

@@ -3,7 +3,7 @@
 // or computer saved, and a question when both changed.
 import * as engine from '../ledger-engine.js';
 import { el } from './dom.js';
-import { state, setBooks, store, booksText, who } from './state.js';
+import { state, setBooks, storeSoon, booksText, who } from './state.js';
 import { render, drawTopBar } from './shell.js';
 import { toast } from './toast.js';
 import { ask, dialogOpen } from './dialog.js';
@@ -30,6 +30,11 @@ async function getJSON(path) {
 // At start, in the program only: the store's "info", then its books. Any failure: not in the program.
 export async function diskInit(onReady) {
   if (!inProgram()) return;
+  // The books are asked for at once beside "info" (a read changes nothing); they are used only
+  // once "info" has answered, so large books arrive sooner.
+  const since = changesMade;
+  const early = getJSON('/api/ledger/books');
+  early.catch(() => {});
   let info;
   try {
     info = await getJSON('/api/ledger/info');
@@ -40,7 +45,7 @@ export async function diskInit(onReady) {
   disk.folder = typeof info.folder === 'string' ? info.folder : '';
   disk.backups = Number.isFinite(info.backups) ? info.backups : 0;
   if (onReady) onReady();
-  await diskRead({ atStart: true });
+  await diskRead({ atStart: true, record: early, since });
 }
 
 function hasCompanies(books) {
@@ -49,11 +54,12 @@ function hasCompanies(books) {
 
 // Reads the store's books. atStart: taken silently (or, with none there, these are saved there).
 // keepHere: the folder's copy is known to be older than the books here; these are saved over it.
-export async function diskRead({ atStart = false, keepHere = false } = {}) {
-  const before = changesMade;
+// record: the answer of a read already asked for, when the change count was `since`.
+export async function diskRead({ atStart = false, keepHere = false, record: asked = null, since = changesMade } = {}) {
+  const before = since;
   let record;
   try {
-    record = await getJSON('/api/ledger/books');
+    record = await (asked || getJSON('/api/ledger/books'));
   } catch {
     return;
   }
@@ -70,8 +76,8 @@ export async function diskRead({ atStart = false, keepHere = false } = {}) {
     setBooks(engine.clean(record.books));
     disk.rev = rev;
     disk.dirty = false;
-    store();
     render();
+    storeSoon();
     if (!atStart) {
       toast('Brought up to date from the Rezova folder' + (record.savedBy ? ': saved by ' + record.savedBy : ''), 5000);
     }

@@ -1,7 +1,7 @@
 // Start-up of the page, in its order: the theme's label, the books from this browser, the build
 // line, every button and key connected, the first drawing, then the other keepers and links.
 import { byId, on } from './dom.js';
-import { state, load, STORE_KEY } from './state.js';
+import { state, load, flushStore, STORE_KEY } from './state.js';
 import { render, wirePicker, wireActions, registerAction, act, hasAction } from './shell.js';
 import { wireMenu, themeHint } from './menu.js';
 import { wireWho } from './who.js';
@@ -39,10 +39,20 @@ function wireKeys() {
 function wireOtherTabs() {
   on(window, 'storage', (event) => {
     if (event.key !== STORE_KEY || event.storageArea !== localStorage || dialogOpen()) return;
+    // A change here not yet kept is stored now, and so is the last one stored.
+    if (flushStore()) return;
     const choices = { ...state.ui };
     load();
     state.ui = choices;
     render();
+  });
+}
+
+// A page closed or hidden right after a change still keeps it.
+function wireLeaving() {
+  on(window, 'pagehide', flushStore);
+  on(document, 'visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushStore();
   });
 }
 
@@ -75,6 +85,7 @@ export async function start() {
   registerCoreChips();
   wireKeys();
   wireOtherTabs();
+  wireLeaving();
   render();
   wirePulls();
   await startKeepers();

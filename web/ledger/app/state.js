@@ -80,8 +80,30 @@ export function onStorageFull(handler) {
   storageFullHandler = handler;
 }
 
+let storePending = false;
+
+// Keeps the books once the redraw has been painted (one store for a burst of changes); a
+// store asked for in the meantime, a page being hidden or another tab's books take it sooner.
+export function storeSoon() {
+  if (storePending) return;
+  storePending = true;
+  const run = () => {
+    if (storePending) store();
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(run, 0));
+  setTimeout(run, 100);
+}
+
+// Gives true when a store was still waiting (it has now been done).
+export function flushStore() {
+  if (!storePending) return false;
+  store();
+  return true;
+}
+
 // Writes the books and `ui` under the page's key. Gives false when the browser refused.
 export function store() {
+  storePending = false;
   if (state.textCurrent !== state.books.current) state.booksText = null;
   const text = '{"books":' + booksText() + ',"ui":' + JSON.stringify(state.ui) + '}';
   try {
