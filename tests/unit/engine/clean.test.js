@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { clean, cleanAccount, cleanEntry, cleanLine } from '../../../web/ledger/engine/clean.js';
+import { clean, cleanAccount, cleanEntry, cleanLine, readBooks } from '../../../web/ledger/engine/clean.js';
 import { verify } from '../../../web/ledger/engine/checks.js';
 import { booksOf, NOW } from './fixture.js';
 
@@ -155,4 +155,37 @@ test('clean gives fresh objects that share nothing with what it was given', () =
   assert.notEqual(after.entries[0].lines[0], before.entries[0].lines[0]);
   assert.notEqual(after.accounts[0], before.accounts[0]);
   assert.notEqual(after.log, before.log);
+});
+
+test('readBooks gives exactly what clean of the parsed text gives, damaged lines and all', () => {
+  const stored = {
+    current: 'c1',
+    companies: [{
+      id: 'c1', accounts: [{ id: 'a1', num: '1000', type: 'bank' }],
+      entries: [
+        { id: 'e1', status: 'posted', no: 1, date: '2026-01-01', ref: '', memo: 'Clean', source: 'typed', reverses: '', reversedBy: '',
+          created: NOW, postedAt: NOW, postedBy: 'Ann',
+          lines: [{ acct: 'a1', debit: 5, credit: 0, memo: '' }, { acct: 'a2', debit: 0, credit: 5, memo: '', job: 'j1', hrs: 2.5 }] },
+        { status: 'posted', no: '2', date: '2026-02-30', extra: { kept: true }, lines: [
+          { debit: 5, acct: 'a1', credit: 0, memo: '' }, { acct: 'a1', debit: -0, credit: 0, memo: '' },
+          { acct: 'a1', debit: 1.005, credit: 0, memo: '' }, { acct: 'a1', debit: 0, credit: 0, memo: '', other: 1 },
+          { acct: 7, debit: '3', credit: null, memo: null }, { acct: 'a1', debit: 0, credit: 0, memo: '', hrs: 0 },
+          { acct: 'a1', debit: 0, credit: 0, memo: '', job: '' }, { acct: 'a1', debit: 0, credit: 0, memo: '', hrs: 1, job: 'j' }, null, [1, 2]] },
+        { status: 'draft', lines: 'none' },
+      ],
+    }],
+  };
+  const text = JSON.stringify(stored).replace('"debit":0,"credit":0,"memo":"","other"', '"debit":-0,"credit":0,"memo":"","other"');
+  const expected = clean(JSON.parse(text));
+  const read = readBooks(text);
+  assert.equal(JSON.stringify(read.companies[0].entries.map((entry) => entry.lines)), JSON.stringify(expected.companies[0].entries.map((entry) => entry.lines)));
+  const ids = (books) => books.companies[0].entries.map((entry) => entry.id);
+  const withoutNewIds = (books) => JSON.stringify(books).replace(new RegExp(ids(books).slice(1).join('|'), 'g'), 'e?');
+  assert.equal(withoutNewIds(read), withoutNewIds(expected), 'the same fields, values and field order');
+});
+
+test('readBooks of text that is not JSON gives empty books', () => {
+  for (const text of ['', 'not json', '{"companies": [', undefined]) {
+    assert.deepEqual(readBooks(text), { app: 'Quillmontane Rezova', version: 1, current: '', companies: [] }, String(text));
+  }
 });

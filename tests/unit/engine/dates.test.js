@@ -79,3 +79,16 @@ test('parseDate reads the ways people and spreadsheets write a date', () => {
   ];
   for (const [input, expected] of cases) assert.equal(parseDate(input), expected, JSON.stringify(input));
 });
+
+test('isISO agrees with the day-number round trip on every day around the edges of the calendar', () => {
+  const pad = (n, width) => String(n).padStart(width, '0');
+  for (const year of [999, 1000, 1001, 1582, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 9999]) {
+    for (let month = 0; month <= 13; month += 1) {
+      for (let day = 0; day <= 32; day += 1) {
+        const text = `${pad(year, 4)}-${pad(month, 2)}-${pad(day, 2)}`;
+        const roundTrip = isoOf(dayNum(text)) === text;
+        assert.equal(isISO(text), roundTrip, text);
+      }
+    }
+  }
+});

@@ -3,7 +3,7 @@
 // orders are merged, which gives one consistent order that agrees with both.
 import { TYPE_ORDER } from './types.js';
 
-const names = new Intl.Collator('en', { sensitivity: 'variant' });
+let collator = null; // made on first use: starting one costs more than sorting a chart
 const DIGIT_RUNS = /\d+|\D+/g;
 
 function compareDigits(left, right) {
@@ -32,7 +32,10 @@ function typePlace(account) {
 }
 
 function compareByTypeAndName(left, right) {
-  return typePlace(left) - typePlace(right) || names.compare(left.name, right.name);
+  const order = typePlace(left) - typePlace(right);
+  if (order) return order;
+  if (!collator) collator = new Intl.Collator('en', { sensitivity: 'variant' });
+  return collator.compare(left.name, right.name);
 }
 
 // A new list of the company's accounts in chart order.

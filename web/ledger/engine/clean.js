@@ -16,10 +16,13 @@ function idOr(value, prefix) {
   return id || uid(prefix);
 }
 
+// An amount of zero or more in dollars rounded to cents; negative or unreadable gives 0.
 function amountOf(value) {
-  const amount = r2(Number(value));
-  return Number.isFinite(amount) && amount > 0 ? amount : 0;
+  if (value === 0) return 0;
+  const amount = r2(typeof value === 'number' ? value : Number(value));
+  return amount > 0 && amount < Infinity ? amount : 0;
 }
+
 
 // Copies the fields a record holds beyond the known ones onto the cleaned record.
 function keepOthers(cleaned, raw, known) {
@@ -49,13 +52,48 @@ export function cleanAccount(raw) {
 
 // A clean entry line; any field but these is dropped.
 export function cleanLine(raw) {
-  const given = isRecord(raw) ? raw : {};
+  const given = raw !== null && typeof raw === 'object' ? raw : {};
   const line = { acct: text(given.acct), debit: amountOf(given.debit), credit: amountOf(given.credit), memo: text(given.memo) };
-  const job = text(given.job);
-  if (job) line.job = job;
-  const hours = r2(Number(given.hrs));
-  if (Number.isFinite(hours) && hours !== 0) line.hrs = hours;
+  if (given.job !== undefined) {
+    const job = text(given.job);
+    if (job) line.job = job;
+  }
+  if (given.hrs !== undefined) {
+    const hours = r2(Number(given.hrs));
+    if (Number.isFinite(hours) && hours !== 0) line.hrs = hours;
+  }
   return line;
+}
+
+function isAmount(value) {
+  return value === 0 ? Object.is(value, 0) : value > 0 && value < Infinity && r2(value) === value;
+}
+
+// True when a stored line is already exactly what cleanLine would make of it (same fields, same
+// order, same values), so books read from text can keep it as it is.
+function isCleanLine(line) {
+  if (line === null || typeof line !== 'object') return false;
+  let place = 0;
+  for (const key in line) {
+    const value = line[key];
+    if (place === 0) { if (key !== 'acct' || typeof value !== 'string') return false; }
+    else if (place === 1) { if (key !== 'debit' || !isAmount(value)) return false; }
+    else if (place === 2) { if (key !== 'credit' || !isAmount(value)) return false; }
+    else if (place === 3) { if (key !== 'memo' || typeof value !== 'string') return false; }
+    else if (key === 'job' && place === 4) { if (typeof value !== 'string' || value === '') return false; }
+    else if (key === 'hrs' && (place === 4 || (place === 5 && 'job' in line))) {
+      if (typeof value !== 'number' || value === 0 || !Number.isFinite(value) || r2(value) !== value) return false;
+    } else return false;
+    place += 1;
+  }
+  return place >= 4;
+}
+
+function linesOf(lines, reuse) {
+  if (!Array.isArray(lines)) return [];
+  if (!reuse) return lines.map(cleanLine);
+  for (let at = 0; at < lines.length; at += 1) if (!isCleanLine(lines[at])) lines[at] = cleanLine(lines[at]);
+  return lines;
 }
 
 const ENTRY_FIELDS = new Set([
@@ -64,7 +102,9 @@ const ENTRY_FIELDS = new Set([
 ]);
 const OPTIONAL_ENTRY_TEXTS = ['note', 'batch', 'doc', 'cap'];
 
-export function cleanEntry(raw) {
+// A clean entry; with reuse (books just parsed from text, held by nobody else) lines that are
+// already clean are kept rather than copied.
+export function cleanEntry(raw, reuse) {
   const given = isRecord(raw) ? raw : {};
   const posted = given.status === 'posted';
   const entry = {
@@ -74,7 +114,7 @@ export function cleanEntry(raw) {
     date: isISO(given.date) ? given.date : '',
     ref: text(given.ref),
     memo: text(given.memo),
-    lines: Array.isArray(given.lines) ? given.lines.map(cleanLine) : [],
+    lines: linesOf(given.lines, reuse === true),
     source: text(given.source) || 'typed',
     reverses: text(given.reverses),
     reversedBy: text(given.reversedBy),
@@ -83,6 +123,7 @@ export function cleanEntry(raw) {
     postedBy: text(given.postedBy),
   };
   for (const key of OPTIONAL_ENTRY_TEXTS) {
+    if (given[key] === undefined) continue;
     const value = text(given[key]);
     if (value) entry[key] = value;
   }
@@ -124,10 +165,10 @@ const COMPANY_FIELDS = new Set([
   'log', 'maps', 'acctMap', 'imports', 'reviews', ...FEATURE_FIELDS.map((field) => field.key),
 ]);
 
-export function cleanCompany(raw) {
+export function cleanCompany(raw, reuse) {
   const given = isRecord(raw) ? raw : {};
   const kind = given.kind === 'personal' || given.chart === 'personal' ? 'personal' : 'business';
-  const entries = listOf(given.entries, cleanEntry);
+  const entries = Array.isArray(given.entries) ? given.entries.map((entry) => cleanEntry(entry, reuse)) : [];
   let highest = 0;
   for (const entry of entries) if (entry.no > highest) highest = entry.no;
   const stored = wholeNumber(given.nextNo) || 1;
@@ -153,13 +194,29 @@ export function cleanCompany(raw) {
   return keepOthers(company, given, COMPANY_FIELDS);
 }
 
-// Books in their clean form from anything read; never fails.
-export function clean(raw) {
+function cleanBooks(raw, reuse) {
   const books = blank();
   if (!isRecord(raw)) return books;
-  books.companies = listOf(raw.companies, cleanCompany);
+  books.companies = Array.isArray(raw.companies) ? raw.companies.map((each) => cleanCompany(each, reuse)) : [];
   const current = text(raw.current);
   const named = books.companies.find((each) => each.id === current);
   books.current = named ? named.id : books.companies.length ? books.companies[0].id : '';
   return books;
+}
+
+// Books in their clean form from anything read, every record a fresh object; never fails.
+export function clean(raw) {
+  return cleanBooks(raw, false);
+}
+
+// Books in their clean form from JSON text (text that is not JSON gives empty books). The same
+// books as clean(JSON.parse(text)), made faster by keeping the parsed lines that are already clean.
+export function readBooks(jsonText) {
+  let parsed;
+  try {
+    parsed = JSON.parse(jsonText);
+  } catch {
+    parsed = undefined;
+  }
+  return cleanBooks(parsed, true);
 }

@@ -61,10 +61,22 @@ export function isoOf(days) {
   return year + '-' + pad(month) + '-' + pad(day);
 }
 
-const ISO_SHAPE = /^\d{4}-\d{2}-\d{2}$/;
+const DIGIT_PLACES = [0, 1, 2, 3, 5, 6, 8, 9];
 
+function isDigit(code) {
+  return code >= 48 && code <= 57;
+}
+
+// Text YYYY-MM-DD naming a real day of a year 1000 to 9999 (the day-number round trip, worked
+// out directly since books hold hundreds of thousands of dates).
 export function isISO(value) {
-  return typeof value === 'string' && ISO_SHAPE.test(value) && isoOf(dayNum(value)) === value;
+  if (typeof value !== 'string' || value.length !== 10) return false;
+  if (value.charCodeAt(4) !== 45 || value.charCodeAt(7) !== 45) return false;
+  for (const at of DIGIT_PLACES) if (!isDigit(value.charCodeAt(at))) return false;
+  const year = digitsAt(value, 0, 4);
+  const month = digitsAt(value, 5, 2);
+  const day = digitsAt(value, 8, 2);
+  return year >= 1000 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
 export function addDays(date, n) {

@@ -2,6 +2,7 @@
 // records, and deep copies of stored data.
 
 export function text(value) {
+  if (typeof value === 'string') return value;
   return value === undefined || value === null ? '' : String(value);
 }
 

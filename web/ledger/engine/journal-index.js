@@ -1,39 +1,41 @@
 // A per-company index of the journal, so look-ups and reports over hundreds of thousands of lines
-// need no rescan: entries by id, and every posted line in date order as typed arrays (day number,
-// debit less credit in cents, account slot). It is keyed on the entries list itself and its
-// length, so books read afresh (clean, a restored copy) always get a fresh index; the engine's own
-// operations keep it current as they append, post and delete.
+// need no rescan of the records: entries by id, and every posted line as typed arrays (day number,
+// debit less credit in cents, account slot), in the order entries were posted. A report is one
+// tight pass over those arrays; posting appends to them. The index is keyed on the entries list
+// and its length, so books read afresh (clean, a restored copy) always get a fresh index, and the
+// engine's own operations keep it current as they append, post and delete.
 import { dayNum } from './dates.js';
 import { cents } from './money.js';
 
 const indexes = new WeakMap();
 
-// Day number given to an empty date: it sorts before every real date, as the text does.
+// Day number given to an empty date: it comes before every real date, as the text does.
 const NO_DAY = -2147483648;
-const TAIL_SCAN_LIMIT = 4096;
 
 function dayOf(date) {
   return typeof date === 'string' && date.length === 10 ? dayNum(date) : NO_DAY;
 }
 
-// Order of posted lines: date, then entry number, then the order entries were kept.
-function compareKeys(left, right) {
-  return left.day - right.day || left.no - right.no || left.order - right.order;
+function grown(array, size) {
+  const bigger = new array.constructor(size);
+  bigger.set(array);
+  return bigger;
 }
 
 class PostedLines {
-  constructor(slots) {
+  constructor(slots, entries) {
     this.slots = slots;
-    this.entries = []; // posted entries in order, for the line arrays
-    this.keys = [];
+    this.entries = []; // posted entries, in the order their lines were added
     this.size = 0;
-    this.day = new Int32Array(0);
-    this.amount = new Float64Array(0);
-    this.slot = new Int32Array(0);
-    this.entryAt = new Int32Array(0);
-    this.lineAt = new Int32Array(0);
-    this.tail = []; // keys of entries posted since the arrays were laid out
-    this.tailOrder = 0;
+    let lines = 0;
+    for (const entry of entries) lines += entry.lines.length;
+    const capacity = Math.max(64, lines + (lines >> 3));
+    this.day = new Int32Array(capacity);
+    this.amount = new Float64Array(capacity);
+    this.slot = new Int32Array(capacity);
+    this.entryAt = new Int32Array(capacity);
+    this.lineAt = new Int32Array(capacity);
+    for (const entry of entries) this.add(entry);
   }
 
   slotOf(accountId) {
@@ -45,86 +47,62 @@ class PostedLines {
     return slot;
   }
 
-  layOut(keys) {
-    let count = 0;
-    for (const key of keys) count += key.entry.lines.length;
-    const day = new Int32Array(count);
-    const amount = new Float64Array(count);
-    const slot = new Int32Array(count);
-    const entryAt = new Int32Array(count);
-    const lineAt = new Int32Array(count);
-    let at = 0;
-    keys.forEach((key, position) => {
-      const lines = key.entry.lines;
-      for (let index = 0; index < lines.length; index += 1) {
-        const line = lines[index];
-        day[at] = key.day;
-        amount[at] = cents(line.debit) - cents(line.credit);
-        slot[at] = this.slotOf(line.acct);
-        entryAt[at] = position;
-        lineAt[at] = index;
-        at += 1;
-      }
-    });
-    Object.assign(this, { keys, entries: keys.map((key) => key.entry), size: count, day, amount, slot, entryAt, lineAt });
-  }
-
   add(entry) {
-    for (const line of entry.lines) this.slotOf(line.acct);
-    this.tailOrder += 1;
-    this.tail.push({ entry, day: dayOf(entry.date), no: entry.no, order: this.keys.length + this.tailOrder });
-  }
-
-  // Folds entries posted since the last lay-out into the ordered arrays.
-  settle() {
-    if (this.tail.length === 0) return;
-    const merged = this.keys.concat(this.tail).sort(compareKeys);
-    this.tail = [];
-    this.tailOrder = 0;
-    merged.forEach((key, order) => { key.order = order; });
-    this.layOut(merged);
-  }
-
-  // First line position whose day is at least the given day.
-  lowerBound(day) {
-    let low = 0;
-    let high = this.size;
-    while (low < high) {
-      const middle = (low + high) >>> 1;
-      if (this.day[middle] < day) low = middle + 1;
-      else high = middle;
+    const lines = entry.lines;
+    const needed = this.size + lines.length;
+    if (needed > this.day.length) {
+      const capacity = Math.max(needed, this.day.length * 2);
+      this.day = grown(this.day, capacity);
+      this.amount = grown(this.amount, capacity);
+      this.slot = grown(this.slot, capacity);
+      this.entryAt = grown(this.entryAt, capacity);
+      this.lineAt = grown(this.lineAt, capacity);
     }
-    return low;
+    const position = this.entries.length;
+    this.entries.push(entry);
+    const day = dayOf(entry.date);
+    let at = this.size;
+    for (let index = 0; index < lines.length; index += 1) {
+      const line = lines[index];
+      this.day[at] = day;
+      this.amount[at] = cents(line.debit) - cents(line.credit);
+      this.slot[at] = this.slotOf(line.acct);
+      this.entryAt[at] = position;
+      this.lineAt[at] = index;
+      at += 1;
+    }
+    this.size = at;
   }
 
-  // Line positions [start, end) dated from..to (day numbers, both included).
-  range(fromDay, toDay) {
-    if (this.tail.length > 0) this.settle();
-    if (toDay < fromDay) return [0, 0];
-    return [this.lowerBound(fromDay), toDay >= 2147483647 ? this.size : this.lowerBound(toDay + 1)];
-  }
-
-  // Adds debits less credits in cents of posted lines dated from..to into totals, by slot.
+  // Adds debits less credits in cents of the lines dated from..to (day numbers) into totals.
   addInto(totals, fromDay, toDay) {
-    if (this.tail.length > 0 && this.tail.length < TAIL_SCAN_LIMIT && this.size > 0) {
-      this.addTailInto(totals, fromDay, toDay);
-      return this.addArraysInto(totals, this.lowerBound(fromDay), toDay >= 2147483647 ? this.size : this.lowerBound(toDay + 1));
+    const { day, amount, slot, size } = this;
+    for (let at = 0; at < size; at += 1) {
+      const lineDay = day[at];
+      if (lineDay >= fromDay && lineDay <= toDay) totals[slot[at]] += amount[at];
     }
-    const [start, end] = this.range(fromDay, toDay);
-    return this.addArraysInto(totals, start, end);
-  }
-
-  addArraysInto(totals, start, end) {
-    const { amount, slot } = this;
-    for (let at = start; at < end; at += 1) totals[slot[at]] += amount[at];
     return totals;
   }
 
-  addTailInto(totals, fromDay, toDay) {
-    for (const key of this.tail) {
-      if (key.day < fromDay || key.day > toDay) continue;
-      for (const line of key.entry.lines) totals[this.slotOf(line.acct)] += cents(line.debit) - cents(line.credit);
+  // Positions of the lines dated from..to whose slot is wanted, in date order, then entry number,
+  // then the order they were posted in.
+  linesOf(wanted, fromDay, toDay) {
+    const { day, slot, size, entryAt, entries } = this;
+    const found = [];
+    let ordered = true;
+    for (let at = 0; at < size; at += 1) {
+      const lineDay = day[at];
+      if (lineDay < fromDay || lineDay > toDay || !wanted.has(slot[at])) continue;
+      if (ordered && found.length) {
+        const last = found[found.length - 1];
+        if (day[last] > lineDay || (day[last] === lineDay && entries[entryAt[last]].no > entries[entryAt[at]].no)) ordered = false;
+      }
+      found.push(at);
     }
+    if (!ordered) {
+      found.sort((left, right) => day[left] - day[right] || entries[entryAt[left]].no - entries[entryAt[right]].no || left - right);
+    }
+    return found;
   }
 }
 
@@ -147,22 +125,7 @@ class JournalIndex {
   }
 
   postedLines() {
-    if (!this.posted) {
-      this.posted = new PostedLines(this.slots);
-      const keys = [];
-      let order = 0;
-      let sorted = true;
-      for (const entry of this.list) {
-        if (entry.status !== 'posted') continue;
-        const key = { entry, day: dayOf(entry.date), no: entry.no, order };
-        if (order > 0 && compareKeys(keys[order - 1], key) > 0) sorted = false;
-        keys.push(key);
-        order += 1;
-      }
-      if (!sorted) keys.sort(compareKeys);
-      keys.forEach((key, position) => { key.order = position; });
-      this.posted.layOut(keys);
-    }
+    if (!this.posted) this.posted = new PostedLines(this.slots, this.list.filter((entry) => entry.status === 'posted'));
     return this.posted;
   }
 
@@ -178,8 +141,6 @@ class JournalIndex {
     return lines.addInto(new Float64Array(this.slots.size), fromDay, toDay);
   }
 }
-
-export { NO_DAY };
 
 // The index of the company's journal, made afresh when the entries list is a new one or its
 // length changed behind the engine's back.

@@ -20,15 +20,11 @@ export function generalLedger(company, from, to, accountIds) {
 
   const index = journalIndex(company);
   const posted = index.postedLines();
-  const [first, end] = posted.range(start ? dayNum(start) : -Infinity, isISO(to) ? dayNum(to) : Infinity);
-  const bySlot = new Map();
-  for (const account of chart) {
-    const slot = index.slotOf(account.id);
-    if (slot >= 0) bySlot.set(slot, []);
-  }
-  for (let at = first; at < end; at += 1) {
-    const lines = bySlot.get(posted.slot[at]);
-    if (lines) lines.push(at);
+  const wanted = new Set();
+  for (const account of chart) if (index.slotOf(account.id) >= 0) wanted.add(index.slotOf(account.id));
+  const bySlot = new Map([...wanted].map((slot) => [slot, []]));
+  for (const at of posted.linesOf(wanted, start ? dayNum(start) : -Infinity, isISO(to) ? dayNum(to) : Infinity)) {
+    bySlot.get(posted.slot[at]).push(at);
   }
 
   const accounts = [];
