@@ -30,6 +30,8 @@ export const folder = { handle: null, name: '', state: 'none', lastMod: 0, dirty
 // Counts changes made here, so a change that came in during a write is written after it.
 let changesMade = 0;
 let writeTimer = 0;
+// While the user is asked which books to keep, nothing is written over theirs.
+let asking = false;
 
 export function pickerOffered() {
   return Boolean(testFolder) || typeof globalThis.showDirectoryPicker === 'function';
@@ -90,7 +92,7 @@ function folderText() {
 }
 
 async function writeNow() {
-  if (folder.state !== 'ok' || folder.busy) return;
+  if (folder.state !== 'ok' || folder.busy || asking) return;
   folder.busy = true;
   const sent = changesMade;
   let changedMeanwhile = false;
@@ -127,6 +129,7 @@ function takeTheirs(books, file, savedBy) {
 function askWhich(books, file, record) {
   const savedBy = typeof record.savedBy === 'string' ? record.savedBy : '';
   const savedAt = typeof record.savedAt === 'string' ? record.savedAt : '';
+  asking = true;
   ask({
     title: 'The books were changed in two places',
     body: [
@@ -138,6 +141,7 @@ function askWhich(books, file, record) {
     cancel: 'Keep these',
     onOk: () => takeTheirs(books, file, savedBy),
     onClose: () => {
+      asking = false;
       if (!folder.dirty) return;
       folder.lastMod = file.lastModified;
       folderWrite();
