@@ -3,7 +3,7 @@
 // books file and as a ledger journal, and prints the median time of each engine step, the peak
 // memory, and open.js (open the file, print the trial balance) timed as a program beside
 // `ledger bal` and `hledger bal` (Debian packages ledger, hledger) on the same books.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -15,7 +15,7 @@ import { balanceSheet } from '../../web/ledger/engine/reports.bs.js';
 import { generalLedger } from '../../web/ledger/engine/reports.gl.js';
 import { post, saveDraft } from '../../web/ledger/engine/entries.js';
 import { verify } from '../../web/ledger/engine/checks.js';
-import { generatedBooks, journalText, lastFiscalYear, LAST_DAY, NOW, WHO } from './books.js';
+import { writeGeneratedBooks, lastFiscalYear, LAST_DAY, NOW, WHO } from './books.js';
 
 const OPEN_SCRIPT = new URL('./open.js', import.meta.url).pathname;
 let peakHeap = 0;
@@ -58,10 +58,7 @@ function measure(entryCount) {
   const folder = mkdtempSync(join(tmpdir(), 'rezova-bench-'));
   const booksFile = join(folder, 'books.json');
   const journalFile = join(folder, 'books.journal');
-  const generated = generatedBooks(entryCount);
-  writeFileSync(booksFile, JSON.stringify(generated));
-  writeFileSync(journalFile, journalText(generated));
-  const lines = generated.companies[0].entries.reduce((sum, entry) => sum + entry.lines.length, 0);
+  const lines = writeGeneratedBooks(entryCount, booksFile, journalFile);
   const text = readFileSync(booksFile, 'utf8');
   const runs = entryCount >= 1000000 ? 3 : 7;
 
