@@ -102,9 +102,8 @@ const ENTRY_FIELDS = new Set([
 ]);
 const OPTIONAL_ENTRY_TEXTS = ['note', 'batch', 'doc', 'cap'];
 
-// A clean entry; with reuse (books just parsed from text, held by nobody else) lines that are
-// already clean are kept rather than copied.
-export function cleanEntry(raw, reuse) {
+// With reuse (books just parsed from text, held by nobody else) lines already clean are kept.
+function entryOf(raw, reuse) {
   const given = isRecord(raw) ? raw : {};
   const posted = given.status === 'posted';
   const entry = {
@@ -129,6 +128,10 @@ export function cleanEntry(raw, reuse) {
   }
   if (given.adjusting === true) entry.adjusting = true;
   return keepOthers(entry, given, ENTRY_FIELDS);
+}
+
+export function cleanEntry(raw) {
+  return entryOf(raw, false);
 }
 
 function cleanLogLine(raw) {
@@ -165,10 +168,10 @@ const COMPANY_FIELDS = new Set([
   'log', 'maps', 'acctMap', 'imports', 'reviews', ...FEATURE_FIELDS.map((field) => field.key),
 ]);
 
-export function cleanCompany(raw, reuse) {
+function companyOf(raw, reuse) {
   const given = isRecord(raw) ? raw : {};
   const kind = given.kind === 'personal' || given.chart === 'personal' ? 'personal' : 'business';
-  const entries = Array.isArray(given.entries) ? given.entries.map((entry) => cleanEntry(entry, reuse)) : [];
+  const entries = Array.isArray(given.entries) ? given.entries.map((entry) => entryOf(entry, reuse)) : [];
   let highest = 0;
   for (const entry of entries) if (entry.no > highest) highest = entry.no;
   const stored = wholeNumber(given.nextNo) || 1;
@@ -194,10 +197,14 @@ export function cleanCompany(raw, reuse) {
   return keepOthers(company, given, COMPANY_FIELDS);
 }
 
+export function cleanCompany(raw) {
+  return companyOf(raw, false);
+}
+
 function cleanBooks(raw, reuse) {
   const books = blank();
   if (!isRecord(raw)) return books;
-  books.companies = Array.isArray(raw.companies) ? raw.companies.map((each) => cleanCompany(each, reuse)) : [];
+  books.companies = Array.isArray(raw.companies) ? raw.companies.map((each) => companyOf(each, reuse)) : [];
   const current = text(raw.current);
   const named = books.companies.find((each) => each.id === current);
   books.current = named ? named.id : books.companies.length ? books.companies[0].id : '';

@@ -1,13 +1,12 @@
 // The journal's rules for drafts and posting: keeping, deleting, posting (numbered one after
 // another and logged), posting every draft that can post, and copying an entry as a new draft.
-import { fmtDate, isISO } from './dates.js';
-import { cents, money } from './money.js';
+import { isISO } from './dates.js';
+import { cents } from './money.js';
 import { cleanEntry } from './clean.js';
 import { entryById } from './books.js';
-import { uid } from './ids.js';
-import { log, signer } from './audit.js';
-import { accountsMap, problemsWith, totals } from './checks.js';
-import { noteAppended, notePosted, noteRemoved } from './journal-index.js';
+import { accountsMap, problemsWith } from './checks.js';
+import { appendEntry, postChecked } from './journal.js';
+import { noteRemoved } from './journal-index.js';
 
 // An unsaved draft: no id yet, dated when a valid date is given.
 export function newDraft(date) {
@@ -16,15 +15,6 @@ export function newDraft(date) {
 
 function hasSomething(line) {
   return Boolean(line.acct) || cents(line.debit) !== 0 || cents(line.credit) !== 0 || Boolean(line.memo);
-}
-
-// Appends a new entry record (already clean) to the journal.
-export function appendEntry(company, entry, now) {
-  entry.id = uid('e', now);
-  entry.created = now === undefined || now === null ? '' : String(now);
-  company.entries.push(entry);
-  noteAppended(company, entry);
-  return entry;
 }
 
 // Keeps a draft: a new one is appended, an existing draft is replaced field by field.
@@ -51,24 +41,6 @@ export function deleteDraft(company, entryId) {
   company.entries.splice(company.entries.indexOf(entry), 1);
   noteRemoved(company);
   return true;
-}
-
-// Posts an entry already checked: numbered, stamped, logged.
-export function postChecked(company, entry, who, now) {
-  entry.lines = entry.lines.filter((line) => cents(line.debit) !== 0 || cents(line.credit) !== 0);
-  entry.status = 'posted';
-  entry.no = company.nextNo;
-  company.nextNo += 1;
-  entry.postedAt = now === undefined || now === null ? '' : String(now);
-  entry.postedBy = signer(who);
-  delete entry.note;
-  let text = 'Posted entry ' + entry.no + ', ' + fmtDate(entry.date) + ', ' + money(totals(entry).debit, { sign: true });
-  if (entry.memo) text += ': ' + entry.memo;
-  if (entry.adjusting) text += " (the accountant's adjusting entry)";
-  if (entry.source === 'import') text += ' (brought in from a spreadsheet)';
-  log(company, who, 'post', entry.no, text, now);
-  notePosted(company, entry);
-  return entry;
 }
 
 function refuseProblems(found) {

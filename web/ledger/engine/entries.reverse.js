@@ -4,7 +4,7 @@ import { fmtDate, isISO } from './dates.js';
 import { entryById } from './books.js';
 import { log } from './audit.js';
 import { accountsMap, problemsWith } from './checks.js';
-import { appendEntry, postChecked } from './entries.js';
+import { appendEntry, postChecked } from './journal.js';
 
 function madeByDocument(company, entry) {
   const docs = Array.isArray(company.docs) ? company.docs : [];

@@ -55,5 +55,3 @@ export const FEATURE_FIELDS = [
   { key: 'payroll', fresh: () => undefined, read: recordOrNothing },
   { key: 'budgets', fresh: () => ({}), read: budgetRecord },
 ];
-
-export const FEATURE_KEYS = new Set(FEATURE_FIELDS.map((field) => field.key));
