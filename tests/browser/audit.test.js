@@ -2,17 +2,14 @@
 // refused), reopening them with a reason, and the log's lines, search and count.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, inPage, startCompany, toastText, waitFor } from './harness.js';
+import { startProgramWith, inPage, keepEntry, toastText, waitFor } from './harness.js';
 
 let program;
 let page;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgramWith({ who: 'Olive Owner', company: { name: 'Closing Co', chart: 'general' } });
   page = program.page;
-  await page.waitForSelector('#welcome:not([hidden])');
-  await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Olive Owner'));
-  await startCompany(page, { name: 'Closing Co', chart: 'general' });
   await page.click('#tabs [data-tab="log"]');
   await page.waitForSelector('#view-log #close-date');
 });
@@ -28,17 +25,6 @@ async function lastMonthEnd() {
     const end = new Date(now.getFullYear(), now.getMonth(), 0);
     return `${end.getFullYear()}-${String(end.getMonth() + 1).padStart(2, '0')}-${String(end.getDate()).padStart(2, '0')}`;
   });
-}
-
-async function addDraft(date, memo) {
-  return inPage(page, (app, engine, { date, memo }) => {
-    let id = '';
-    app.change('', ({ company, who, now }) => {
-      const acct = (num) => company.accounts.find((a) => a.num === num).id;
-      id = engine.saveDraft(company, { date, memo, lines: [{ acct: acct('6500'), debit: 50 }, { acct: acct('1000'), credit: 50 }] }, who, now).id;
-    });
-    return id;
-  }, { date, memo });
 }
 
 const closedThrough = () => inPage(page, (app, engine) => engine.company(app.state.books).closedThrough);
@@ -57,7 +43,7 @@ test('closing without a date asks for the last day to close', async () => {
 });
 
 test('closing asks first, counts the draft left in the period, and posting in it is then refused', async () => {
-  const draft = await addDraft('2026-02-14', 'Left in February');
+  const draft = await keepEntry(page, { date: '2026-02-14', memo: 'Left in February', lines: [['6500', 50], ['1000', -50]] });
   await page.fill('#close-date', '2026-02-28');
   await page.click('#close-books');
   await page.waitForSelector('#dlg-ask[open]');

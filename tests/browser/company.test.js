@@ -2,15 +2,14 @@
 // screen and the File menu, changing a company's settings, deleting its books, and the About box.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, inPage, toastText, waitFor } from './harness.js';
+import { startProgramWith, inPage, toastText, waitFor } from './harness.js';
 
 let program;
 let page;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgramWith();
   page = program.page;
-  await page.waitForSelector('#welcome:not([hidden])');
 });
 
 after(async () => {

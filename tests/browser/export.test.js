@@ -2,7 +2,7 @@
 // saves are read back with openpyxl and python's csv reader.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, inPage, startCompany, toastText, downloadOf, pythonJSON } from './harness.js';
+import { startProgramWith, inPage, keepEntry, toastText, downloadOf, pythonJSON } from './harness.js';
 
 let program;
 let page;
@@ -27,23 +27,13 @@ print(json.dumps({'bom': text.startswith('\\ufeff'), 'rows': list(csv.reader(tex
 `;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgramWith({ who: 'Olive Owner', company: { name: 'A/B: C*', chart: 'general' } });
   page = program.page;
-  await page.waitForSelector('#welcome:not([hidden])');
-  await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Olive Owner'));
-  await startCompany(page, { name: 'A/B: C*', chart: 'general' });
-  today = await page.evaluate(async () => (await import('/ledger/ledger-engine.js')).todayISO());
-  await inPage(page, (app, engine, today) => app.change('', ({ company, who, now }) => {
-    const acct = (num) => company.accounts.find((a) => a.num === num).id;
-    const year = today.slice(0, 4);
-    const keep = (date, memo, lines, post) => {
-      const draft = engine.saveDraft(company, { date, memo, lines }, who, now);
-      if (post) engine.post(company, draft.id, who, now);
-    };
-    keep(`${year}-01-10`, 'Opening cash', [{ acct: acct('1000'), debit: 5000 }, { acct: acct('3000'), credit: 5000 }], true);
-    keep(`${year}-01-20`, 'First sale, "rush"', [{ acct: acct('1000'), debit: 1234.5 }, { acct: acct('4000'), credit: 1234.5 }], true);
-    keep(`${year}-01-25`, 'Rent to check', [{ acct: acct('6500'), debit: 800 }, { acct: acct('1000'), credit: 800 }], false);
-  }), today);
+  today = await inPage(page, (app, engine) => engine.todayISO());
+  const year = today.slice(0, 4);
+  await keepEntry(page, { date: `${year}-01-10`, memo: 'Opening cash', post: true, lines: [['1000', 5000], ['3000', -5000]] });
+  await keepEntry(page, { date: `${year}-01-20`, memo: 'First sale, "rush"', post: true, lines: [['1000', 1234.5], ['4000', -1234.5]] });
+  await keepEntry(page, { date: `${year}-01-25`, memo: 'Rent to check', lines: [['6500', 800], ['1000', -800]] });
 });
 
 after(async () => {

@@ -3,17 +3,15 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startProgram, inPage, startCompany, toastText, downloadOf, appAddress } from './harness.js';
+import { startProgramWith, inPage, startCompany, keepEntry, toastText, downloadOf, appAddress } from './harness.js';
 
 let program;
 let page;
 let saved;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgramWith({ who: 'Olive Owner' });
   page = program.page;
-  await page.waitForSelector('#welcome:not([hidden])');
-  await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Olive Owner'));
 });
 
 after(async () => {
@@ -54,11 +52,7 @@ test('saving a copy with no books says so and saves nothing', async () => {
 test('Ctrl+S saves every company as one JSON file indented by one space, named for today', async () => {
   await startCompany(page, { name: 'First Books', chart: 'general' });
   await startCompany(page, { name: 'Second Books', chart: 'personal' });
-  await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => {
-    const acct = (num) => company.accounts.find((a) => a.num === num).id;
-    const draft = engine.saveDraft(company, { date: '2026-02-02', memo: 'Pay day', lines: [{ acct: acct('1000'), debit: 900 }, { acct: acct('4000'), credit: 900 }] }, who, now);
-    engine.post(company, draft.id, who, now);
-  }));
+  await keepEntry(page, { date: '2026-02-02', memo: 'Pay day', post: true, lines: [['1000', 900], ['4000', -900]] });
   saved = await downloadOf(page, () => page.keyboard.press('Control+s'));
   assert.equal(saved.name, `Rezova ${await today()}.json`);
   assert.equal(await toastText(page), `All the books saved: ${saved.name}`);

@@ -5,7 +5,7 @@
 // the dialogs and the chip) is the page's own code.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, inPage, startCompany, toastText, waitFor, appAddress } from './harness.js';
+import { startProgram, inPage, startCompany, keepEntry, toastText, waitFor, appAddress } from './harness.js';
 
 const FOLDER = 'shared-books';
 const FILE = 'Quillmontane Rezova books.json';
@@ -47,12 +47,7 @@ async function focusPull(page) {
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
 }
 
-async function addDraft(page, memo) {
-  return inPage(page, (app, engine, memo) => app.change('', ({ company, who, now }) => {
-    const acct = (num) => company.accounts.find((a) => a.num === num).id;
-    engine.saveDraft(company, { date: '2026-02-02', memo, lines: [{ acct: acct('6500'), debit: 10 }, { acct: acct('1000'), credit: 10 }] }, who, now);
-  }), memo);
-}
+const addDraft = (page, memo) => keepEntry(page, { date: '2026-02-02', memo, lines: [['6500', 10], ['1000', -10]] });
 
 const memos = (page) => inPage(page, (app, engine) => engine.company(app.state.books).entries.map((e) => e.memo));
 

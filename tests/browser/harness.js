@@ -213,3 +213,36 @@ export async function downloadOf(page, step) {
 export function pythonJSON(script, args = []) {
   return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, ...args], { encoding: 'utf8', maxBuffer: 1 << 26 }));
 }
+
+// The program at its welcome screen; with `who` (and `role`) stored for signing, and with
+// `company` settings, a set of books started.
+export async function startProgramWith({ who = '', role = '', company = null } = {}) {
+  const program = await startProgram();
+  await program.page.waitForSelector('#welcome:not([hidden])');
+  if (who || role) {
+    await program.page.evaluate(({ who, role }) => {
+      if (who) localStorage.setItem('qm-ledger-who', who);
+      if (role) localStorage.setItem('qm-ledger-role', role);
+    }, { who, role });
+  }
+  if (company) await startCompany(program.page, company);
+  return program;
+}
+
+// Keeps an entry in the current company as one change; lines are [account number, amount]
+// (positive a debit, negative a credit); posted when asked. Gives the entry's id.
+export async function keepEntry(page, { date = '', memo = '', lines, post = false, adjusting = false }) {
+  return inPage(page, (app, engine, entry) => {
+    let id = '';
+    app.change('', ({ company, who, now }) => {
+      const acct = (num) => company.accounts.find((a) => a.num === num).id;
+      const kept = engine.saveDraft(company, {
+        date: entry.date, memo: entry.memo, adjusting: entry.adjusting,
+        lines: entry.lines.map(([num, amount]) => ({ acct: acct(num), debit: amount > 0 ? amount : 0, credit: amount < 0 ? -amount : 0 })),
+      }, who, now);
+      if (entry.post) engine.post(company, kept.id, who, now);
+      id = kept.id;
+    });
+    return id;
+  }, { date, memo, lines, post, adjusting });
+}

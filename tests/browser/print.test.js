@@ -7,22 +7,16 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startProgram, inPage, startCompany, saveArtifact, toastText } from './harness.js';
+import { startProgramWith, inPage, keepEntry, saveArtifact, toastText } from './harness.js';
 
 let program;
 let page;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgramWith({ who: 'Olive Owner', company: { name: 'Print Works', chart: 'general' } });
   page = program.page;
-  await page.waitForSelector('#welcome:not([hidden])');
-  await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Olive Owner'));
-  await startCompany(page, { name: 'Print Works', chart: 'general' });
-  await inPage(page, (app, engine) => app.change('A sale to print', ({ company, who, now }) => {
-    const acct = (num) => company.accounts.find((a) => a.num === num).id;
-    const draft = engine.saveDraft(company, { date: engine.todayISO(), memo: 'A sale', lines: [{ acct: acct('1000'), debit: 4321 }, { acct: acct('4000'), credit: 4321 }] }, who, now);
-    engine.post(company, draft.id, who, now);
-  }));
+  const today = await inPage(page, (app, engine) => engine.todayISO());
+  await keepEntry(page, { date: today, memo: 'A sale', post: true, lines: [['1000', 4321], ['4000', -4321]] });
   await inPage(page, (app) => app.openTab('reports', { rkind: 'tb', rperiod: 'fy' }));
   await page.waitForSelector('#view-reports .report-frame');
 });

@@ -3,20 +3,14 @@
 // entries shown in the Journal, and the adjusting entries.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, inPage, startCompany, toastText, waitFor } from './harness.js';
+import { startProgramWith, inPage, keepEntry, toastText, waitFor } from './harness.js';
 
 let program;
 let page;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgramWith({ who: 'Olive Owner', role: 'owner', company: { name: 'Review Steel', chart: 'general' } });
   page = program.page;
-  await page.waitForSelector('#welcome:not([hidden])');
-  await page.evaluate(() => {
-    localStorage.setItem('qm-ledger-who', 'Olive Owner');
-    localStorage.setItem('qm-ledger-role', 'owner');
-  });
-  await startCompany(page, { name: 'Review Steel', chart: 'general' });
   await page.click('#tabs [data-tab="review"]');
   await page.waitForSelector('#view-review .review-table');
 });
@@ -154,14 +148,8 @@ test('"Show its entries" opens the Journal on the import\'s dates with every oth
 
 test('adjusting entries are listed newest first with a Draft tag, and a row opens its entry', async () => {
   await signAs('Cora Counts', 'accountant');
-  await inPage(page, (app, engine) => app.change('Adjusted', ({ company, who, now }) => {
-    const id = (num) => company.accounts.find((a) => a.num === num).id;
-    const posted = engine.saveDraft(company, { date: '2026-03-31', memo: 'Accrue power', adjusting: true,
-      lines: [{ acct: id('6900'), debit: 75.5 }, { acct: id('2200'), credit: 75.5 }] }, who, now);
-    engine.post(company, posted.id, who, now);
-    engine.saveDraft(company, { date: '2026-04-30', memo: 'Depreciation to check', adjusting: true,
-      lines: [{ acct: id('6200'), debit: 10 }] }, who, now);
-  }));
+  await keepEntry(page, { date: '2026-03-31', memo: 'Accrue power', adjusting: true, post: true, lines: [['6900', 75.5], ['2200', -75.5]] });
+  await keepEntry(page, { date: '2026-04-30', memo: 'Depreciation to check', adjusting: true, lines: [['6200', 10]] });
   await page.click('#tabs [data-tab="review"]');
   const listed = await page.$$eval('#view-review .review-adjusting tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
   assert.equal(listed.length, 2);
