@@ -230,6 +230,7 @@ test('reversing an entry posts the reversal, marks both in the journal and write
   assert.match(await reversedRow.textContent(), new RegExp(`Reversed by ${reversalNo}`));
   assert.equal(await reversedRow.$eval('.memo-text', (node) => getComputedStyle(node).textDecorationLine), 'line-through');
   assert.match(await page.textContent(`#view-journal tbody.entry[data-entry="${reversal.id}"]`), /Reversal/);
+  saveArtifact('journal.png', await page.screenshot({ fullPage: true }));
   // A reversed entry offers no second reversal.
   await page.click(`#view-journal tbody.entry[data-entry="${original.id}"]`);
   await page.waitForSelector('#dlg-entry[open]');

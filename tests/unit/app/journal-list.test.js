@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as engine from '../../../web/ledger/ledger-engine.js';
-import { journalEntries, journalPage, JOURNAL_DRAWN } from '../../../web/ledger/app/journal-list.js';
+import { journalEntries, journalPage, warmSearch, JOURNAL_DRAWN } from '../../../web/ledger/app/journal-list.js';
 import { companyWith, addEntry, makeCompany, account, WHO, NOW } from './fixture.js';
 
 function memos(company, ui) {
@@ -100,4 +100,14 @@ test('with more entries listed than drawn the page draws 400 and totals only the
   assert.equal(page.postedDebit, 2 * (JOURNAL_DRAWN - 1));
   assert.equal(page.postedCredit, 2 * (JOURNAL_DRAWN - 1));
   assert.equal(journalPage(company, { jstatus: 'draft' }).more, false);
+});
+
+test('search texts made ahead stop when time runs out and give the same answers', () => {
+  const company = makeCompany();
+  for (let n = 0; n < 30; n += 1) addEntry(company, `posted 2026-01-${String(1 + (n % 28)).padStart(2, '0')} | item ${n} | 6650 ${n + 1} | 1000 -${n + 1}`);
+  let budget = 10;
+  assert.equal(warmSearch(company, () => budget-- > 0), false);
+  assert.equal(warmSearch(company, () => true), true);
+  assert.deepEqual(memos(company, { jq: 'item 17' }), ['item 17']);
+  assert.deepEqual(memos(company, { jq: '18.00' }), ['item 17']);
 });

@@ -60,6 +60,20 @@ function makeContext(company) {
   return { generation: chartGenerationOf(company), labels: () => labels || (labels = labelsById(company)) };
 }
 
+// Makes the search texts of posted entries ahead of the first search, a slice at a time while
+// `more()` says there is time; gives true when every posted entry has its text.
+export function warmSearch(company, more) {
+  const context = makeContext(company);
+  for (const entry of company.entries) {
+    if (entry.status !== 'posted') continue;
+    const cached = searchTexts.get(entry);
+    if (cached && cached.generation === context.generation) continue;
+    if (!more()) return false;
+    entrySearchText(company, entry, context);
+  }
+  return true;
+}
+
 function hasLineOn(entry, accountId) {
   for (const line of entry.lines || []) if (line.acct === accountId) return true;
   return false;

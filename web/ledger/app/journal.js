@@ -8,12 +8,13 @@ import { change } from './change.js';
 import { needWho } from './who.js';
 import { ask } from './dialog.js';
 import { toast } from './toast.js';
-import { journalPage, JOURNAL_DRAWN } from './journal-list.js';
+import { journalPage, warmSearch, JOURNAL_DRAWN } from './journal-list.js';
 import { entryHeading, entryLineRows } from './journal-rows.js';
 import { fillAccountPicker } from './accounts-pick.js';
 import { openEntry, newEntry } from './editor.js';
 
 const STATUSES = [['', 'All'], ['draft', 'Drafts'], ['posted', 'Posted']];
+const CHUNK = 25;
 
 let parts = null;
 
@@ -133,15 +134,27 @@ function drawTable() {
   }
   const footText = plural(page.count, 'entry', 'entries')
     + (page.more ? ` (the first ${JOURNAL_DRAWN} shown; narrow the dates or search)` : '') + ' · posted totals';
-  replaceChildren(parts.table, el('table', { class: 'journal-table' },
-    el('thead', null, el('tr', null,
+  // The entries go in small tables of one column layout, each in a block the browser may leave
+  // unlaid while it is off screen, so a long list draws its first screen at once.
+  const chunks = [];
+  for (let at = 0; at < page.drawn.length; at += CHUNK) {
+    chunks.push(el('div', { class: 'journal-chunk' }, el('table', { class: 'journal-table' }, columns(),
+      page.drawn.slice(at, at + CHUNK).map((entry) => entryBody(company, entry)))));
+  }
+  replaceChildren(parts.table,
+    el('table', { class: 'journal-table journal-head' }, columns(), el('thead', null, el('tr', null,
       el('th', null, 'Date'), el('th', { class: 'wide-only' }, 'Entry'), el('th', { class: 'wide-only' }, 'Ref'),
-      el('th', null, 'Memo / account'), el('th', { class: 'amount' }, 'Debit'), el('th', { class: 'amount' }, 'Credit'))),
-    page.drawn.map((entry) => entryBody(company, entry)),
-    el('tfoot', null, el('tr', null,
+      el('th', null, 'Memo / account'), el('th', { class: 'amount' }, 'Debit'), el('th', { class: 'amount' }, 'Credit')))),
+    chunks,
+    el('table', { class: 'journal-table journal-footer' }, columns(), el('tfoot', null, el('tr', null,
       el('td', { colspan: '4', class: 'journal-foot' }, footText),
       el('td', { class: 'amount' }, money(page.postedDebit)),
       el('td', { class: 'amount' }, money(page.postedCredit))))));
+}
+
+function columns() {
+  return el('colgroup', null, el('col', { class: 'col-date' }), el('col', { class: 'col-no wide-only' }), el('col', { class: 'col-ref wide-only' }),
+    el('col', { class: 'col-memo' }), el('col', { class: 'col-amount' }), el('col', { class: 'col-amount' }));
 }
 
 function postEveryDraft() {
@@ -169,11 +182,21 @@ function postEveryDraft() {
   });
 }
 
+// While the page is idle, the search texts of a long journal are made ahead of the first search.
+function warmWhenIdle() {
+  if (typeof requestIdleCallback !== 'function') return;
+  requestIdleCallback((idle) => {
+    const company = currentCompany();
+    if (company && !warmSearch(company, () => idle.timeRemaining() > 2)) warmWhenIdle();
+  });
+}
+
 export function renderJournal(container) {
   const company = currentCompany();
   if (!parts || parts.container !== container || !container.contains(parts.table)) parts = buildBar(container);
   drawBar(company);
   drawTable();
+  warmWhenIdle();
 }
 
 registerScreen({ tab: 'journal', render: renderJournal });
