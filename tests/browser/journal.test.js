@@ -201,6 +201,47 @@ test('the journal lists drafts first and its filters narrow the list', async () 
   assert.equal(await page.textContent('#view-journal tbody.entry .tag-fail'), 'Draft: check');
 });
 
+test('posting all drafts posts those that can and leaves the others as drafts', async () => {
+  await page.click('#view-journal .journal-post-all');
+  await page.waitForSelector('#dlg-ask[open]');
+  assert.equal(await page.textContent('#dlg-ask .dlg-title'), 'Post 1 draft?');
+  assert.equal(await page.textContent('#dlg-ask .dlg-body'),
+    'Each is numbered and posted in date order; the 1 that do not balance or have something missing stay drafts. A posted entry is not changed: it is corrected by reversing it.');
+  await page.click('#dlg-ask [data-role=ok]');
+  await toastSays('Posted 1; 1 left as drafts');
+  const { entries } = await books();
+  assert.equal(entries.find((entry) => entry.memo === 'Pasted month end').no, 2);
+  assert.equal(entries.find((entry) => entry.memo === 'Float').status, 'draft');
+  assert.equal(await page.textContent('#view-journal .journal-post-all'), 'Post the draft');
+});
+
+test('a draft is copied as a new draft, and deleted after a confirmation', async () => {
+  const float = (await books()).entries.find((entry) => entry.memo === 'Float');
+  await page.click(`#view-journal tbody.entry[data-entry="${float.id}"]`);
+  await page.waitForSelector('#dlg-entry[open]');
+  assert.equal(await page.textContent('#entry-title'), 'Draft entry');
+  await page.click('#dlg-entry .entry-copy');
+  await waitFor(async () => (await page.textContent('#entry-title')) === 'New journal entry', { what: 'the copy' });
+  assert.equal(await page.inputValue('#dlg-entry .entry-memo'), 'Float');
+  assert.deepEqual(await lineValues(0), { account: '', memo: 'account: Petty cashh', debit: '50.00', credit: '' });
+  // Closing with something typed that is not kept asks first.
+  await page.fill('#dlg-entry .entry-ref', 'X-1');
+  await page.click('#dlg-entry .entry-close');
+  await page.waitForSelector('#dlg-ask[open]');
+  await page.click('#dlg-ask [data-role=cancel]');
+  assert.equal(await page.isVisible('#dlg-entry'), true);
+  await closeEditor();
+  assert.equal((await books()).entries.filter((entry) => entry.memo === 'Float').length, 1);
+  await page.click(`#view-journal tbody.entry[data-entry="${float.id}"]`);
+  await page.click('#dlg-entry .entry-delete');
+  await page.waitForSelector('#dlg-ask[open]');
+  assert.equal(await page.textContent('#dlg-ask .dlg-title'), 'Delete this draft?');
+  await page.click('#dlg-ask [data-role=ok]');
+  await toastSays('Draft deleted');
+  assert.equal((await books()).entries.some((entry) => entry.id === float.id), false);
+  assert.equal(await page.isHidden('#dlg-entry'), true);
+});
+
 test('reversing an entry posts the reversal, marks both in the journal and writes the audit trail', async () => {
   const original = await postEntry('2026-02-03', 'Truck repair', [['6550', 410, 0], ['1000', 0, 410]]);
   await page.click(`#view-journal tbody.entry[data-entry="${original.id}"]`);
