@@ -5,6 +5,9 @@
 #include "host_context.h"
 #include "static_files.h"
 #include "ledger_api.h"
+#include "library_store.h"
+#include "note_store.h"
+#include "pdf_service.h"
 #include "url_text.h"
 
 void Router::handle(std::string pattern, Handler handler) {
@@ -61,6 +64,9 @@ void registerKeepAlive(Router& router, HostContext& context) {
 void registerRoutes(Router& router, HostContext& context) {
     registerLedgerApi(router, context);
     registerHandoffApi(router, context);
+    registerLibraryStore(router, context);
+    registerNoteStore(router, context);
+    registerPdfService(router, context);
     registerKeepAlive(router, context);
     registerAppFiles(router, context);
 }
