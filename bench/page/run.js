@@ -1,6 +1,7 @@
 // Page benchmark: books of 10k and 100k posted entries kept in the Rezova folder of the real
 // program, opened in the real page. Measures the start-up until the journal is drawn with those
-// books, and one change through the change cycle (copy, post an entry, keep, redraw).
+// books, and one change through the change cycle (copy, post an entry, redraw), alone and with
+// the books then kept in the browser's storage (which the page does right after the redraw).
 // Run: make build && scripts/in-netns node bench/page/run.js [counts...]   (default: 10000 100000)
 import { writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -44,10 +45,12 @@ async function benchOne(count) {
     const changes = await page.evaluate(async (times) => {
       const app = await import('/ledger/ledger-app.js');
       const engine = await import('/ledger/ledger-engine.js');
+      const kept = await import('/ledger/app/state.js');
       const company = engine.company(app.state.books);
       const bank = company.accounts.find((a) => a.type === 'bank');
       const other = company.accounts.find((a) => a.type === 'expense');
       const spent = [];
+      const withKeeping = [];
       for (let i = 0; i < times; i++) {
         const started = performance.now();
         app.change('', ({ company, who, now }) => {
@@ -58,11 +61,14 @@ async function benchOne(count) {
           engine.post(company, draft.id, who, now);
         });
         spent.push(performance.now() - started);
+        // The books kept in the browser right after the redraw: the rest of the cycle.
+        kept.flushStore();
+        withKeeping.push(performance.now() - started);
         await new Promise((resolve) => setTimeout(resolve, 30));
       }
-      return spent;
+      return { spent, withKeeping };
     }, CHANGES);
-    return { count, startMs: median(starts), changeMs: median(changes), starts, changes };
+    return { count, startMs: median(starts), changeMs: median(changes.spent), keptMs: median(changes.withKeeping), starts, changes };
   } finally {
     await program.stop();
   }
@@ -72,7 +78,8 @@ const results = [];
 for (const count of counts.length ? counts : [10000, 100000]) {
   const result = await benchOne(count);
   results.push(result);
-  console.log(`${count} entries: start-up ${result.startMs.toFixed(0)} ms, one change ${result.changeMs.toFixed(1)} ms (medians)`);
+  console.log(`${count} entries: start-up ${result.startMs.toFixed(0)} ms, one change to its redraw ${result.changeMs.toFixed(1)} ms, `
+    + `with the books kept in the browser ${result.keptMs.toFixed(1)} ms (medians)`);
 }
 const out = join(process.cwd(), 'bench/out');
 mkdirSync(out, { recursive: true });

@@ -68,6 +68,30 @@ test('three changes within 400 ms make one save', async () => {
   assert.deepEqual(texts.slice(-3), ['Burst one', 'Burst two', 'Burst three']);
 });
 
+test('a change made while a save is under way makes exactly one more save, based on the new revision', async () => {
+  await settled();
+  const start = rev();
+  puts.length = 0;
+  // The first save is held on its way to the host, so the second change meets it under way.
+  let held = 0;
+  await page.route('**/api/ledger/books?base=*', async (route) => {
+    held += 1;
+    if (held === 1) await new Promise((resolve) => setTimeout(resolve, 1200));
+    await route.continue();
+  });
+  try {
+    await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'First', now)));
+    await waitFor(() => puts.length === 1, { what: 'the first save to start' });
+    await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Second', now)));
+    await waitFor(() => rev() === start + 2, { what: 'both saved' });
+    await page.waitForTimeout(900);
+  } finally {
+    await page.unroute('**/api/ledger/books?base=*');
+  }
+  assert.deepEqual(puts.map((url) => url.split('base=')[1]), [String(start), String(start + 1)]);
+  assert.deepEqual(readBooksFile(folder).books.companies[0].log.slice(-2).map((l) => l.text), ['First', 'Second']);
+});
+
 test('a pull finds a newer revision, takes those books and says who saved them', async () => {
   await settled();
   await saveElsewhere('Acme Steel (their copy)', 'Sam on DESK2');
@@ -232,7 +256,7 @@ test('with the browser storage full the message shows once and every change stil
   const filled = await page.evaluate(() => {
     let size = 1 << 20;
     let index = 0;
-    while (size >= 1024) {
+    while (size >= 1) {
       try {
         localStorage.setItem(`filler-${index}`, 'x'.repeat(size));
         index += 1;
@@ -244,8 +268,12 @@ test('with the browser storage full the message shows once and every change stil
   });
   assert.ok(filled > 0);
   const before = rev();
+  await page.evaluate(() => { document.getElementById('toast').hidden = true; });
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Full one', now)));
-  const told = await waitFor(() => toastText(page), { what: 'the storage message' });
+  const told = await waitFor(async () => {
+    const text = await toastText(page);
+    return text.startsWith('Could not keep') && text;
+  }, { what: 'the storage message' });
   assert.match(told, /^Could not keep the books in this browser \(.+\)\. Save a copy now\.$/);
   await waitFor(() => rev() === before + 1, { what: 'the first change saved' });
   await page.evaluate(() => { document.getElementById('toast').hidden = true; });

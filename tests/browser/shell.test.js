@@ -186,6 +186,16 @@ test('choosing a company in the picker keeps it current without saving the books
   assert.equal(readBooksFile(rezovaFolder(program.home)).rev, settled, 'a switch of company is not a change');
 });
 
+test('personal books fall back to the Journal from the Bills tab and to profit and loss from receivables', async () => {
+  const after = await inPage(page, (app) => {
+    Object.assign(app.state.ui, { tab: 'bills', rkind: 'arag' });
+    app.render();
+    return { tab: app.state.ui.tab, rkind: app.state.ui.rkind, journal: !document.getElementById('view-journal').hidden,
+      bills: !document.querySelector('#tabs [data-tab=bills]').hidden };
+  });
+  assert.deepEqual(after, { tab: 'journal', rkind: 'pl', journal: true, bills: false });
+});
+
 test('closing the app window ends the host with its closing line', async () => {
   const ended = await program.closeWindow();
   assert.equal(ended.code, 0);

@@ -3,7 +3,7 @@
 // or computer saved, and a question when both changed.
 import * as engine from '../ledger-engine.js';
 import { el } from './dom.js';
-import { state, setBooks, storeSoon, booksText, who } from './state.js';
+import { state, setBooks, storeSoon, booksText, booksTextMade, who } from './state.js';
 import { render, drawTopBar } from './shell.js';
 import { toast } from './toast.js';
 import { ask, dialogOpen } from './dialog.js';
@@ -116,7 +116,9 @@ async function saveNow() {
   const sent = changesMade;
   let failure = '';
   try {
-    const body = '{"books":' + booksText() + ',"by":' + JSON.stringify(who()) + '}';
+    const text = booksText();
+    booksTextMade(text.length);
+    const body = '{"books":' + text + ',"by":' + JSON.stringify(who()) + '}';
     const answer = await fetch('/api/ledger/books?base=' + disk.rev,
       { method: 'PUT', headers: { 'Content-Type': 'application/json' }, body, cache: 'no-store' });
     if (answer.status === 409) {

@@ -53,4 +53,4 @@ onStorageFull((error) => {
     toldWhileKept = true;
   }
   toast(`Could not keep the books in this browser (${error?.message || error}). Save a copy now.`, 8000);
-});
+}, keptElsewhere);

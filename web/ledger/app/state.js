@@ -74,10 +74,25 @@ export function load() {
 }
 
 let storageFullHandler = null;
+let keptElsewhere = () => false;
+// Length of the books text the browser last refused for want of room (0: none refused).
+let refusedLength = 0;
 
-// The shell decides how a full browser storage is told; see keepers.js.
-export function onStorageFull(handler) {
+// The shell decides how a full browser storage is told, and whether another keeper holds every
+// change meanwhile; see keepers.js.
+export function onStorageFull(handler, othersKeepEveryChange) {
   storageFullHandler = handler;
+  keptElsewhere = othersKeepEveryChange;
+}
+
+// A text of the books made for another keeper: when it would now fit, the browser gets it too.
+export function booksTextMade(length) {
+  if (refusedLength && length < refusedLength) flushAfterRefusal();
+}
+
+function flushAfterRefusal() {
+  refusedLength = 0;
+  store();
 }
 
 let storePending = false;
@@ -102,17 +117,27 @@ export function flushStore() {
 }
 
 // Writes the books and `ui` under the page's key. Gives false when the browser refused.
+// While the browser has no room for the books and another keeper (the Rezova folder) holds every
+// change, the books are not written out for the browser again: it would refuse them, and
+// making their text for nothing costs as much as the change itself.
 export function store() {
   storePending = false;
+  if (refusedLength && keptElsewhere()) return false;
   if (state.textCurrent !== state.books.current) state.booksText = null;
-  const text = '{"books":' + booksText() + ',"ui":' + JSON.stringify(state.ui) + '}';
+  const books = booksText();
   try {
-    localStorage.setItem(STORE_KEY, text);
+    localStorage.setItem(STORE_KEY, '{"books":' + books + ',"ui":' + JSON.stringify(state.ui) + '}');
+    refusedLength = 0;
     return true;
   } catch (error) {
+    if (isQuota(error)) refusedLength = books.length;
     if (storageFullHandler) storageFullHandler(error);
     return false;
   }
+}
+
+function isQuota(error) {
+  return error?.name === 'QuotaExceededError' || error?.code === 22 || error?.code === 1014;
 }
 
 // The name as typed, or empty.
