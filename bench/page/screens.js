@@ -1,6 +1,6 @@
 // Screens benchmark: books of posted entries kept in the Rezova folder of the real program and
 // opened in the real page. Measures, as medians, drawing the Journal tab, applying a search to
-// it, and drawing each core report for the fiscal year to date (script and layout, in the page).
+// it, drawing each core report for the fiscal year to date, and drawing the Accounts tab.
 // Run: make build && scripts/in-netns node bench/page/screens.js [counts...]   (default: 100000)
 import { writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -34,6 +34,7 @@ async function measure(runs) {
       `report ${kind}`, () => app.openTab('reports', { rkind: kind, rperiod: 'fy', rmonth: false, racct: '' }),
     ])),
     'report pl by month': () => app.openTab('reports', { rkind: 'pl', rperiod: 'fy', rmonth: true, racct: '' }),
+    accounts: () => app.openTab('accts', { aq: '', ainactive: false, aasof: '' }),
   };
   for (const [name, step] of Object.entries(steps)) {
     const times = [];

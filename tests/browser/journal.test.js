@@ -280,6 +280,22 @@ test('reversing an entry posts the reversal, marks both in the journal and write
   await closeEditor();
 });
 
+test('on a narrow screen the journal drops the Entry and Ref columns and shows the number under the date', async () => {
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: 700, height: 900 });
+  try {
+    const first = '#view-journal tbody.entry tr.entry-head';
+    assert.equal(await page.isHidden(`${first} td.no`), true);
+    assert.equal(await page.isHidden('#view-journal .journal-head th:nth-child(3)'), true);
+    assert.equal(await page.isVisible(`${first} td.date .entry-no`), true);
+    const cells = await page.$eval(first, (row) => [...row.cells].filter((cell) => cell.offsetWidth > 0).length);
+    assert.equal(cells, 4);
+    saveArtifact('journal-narrow.png', await page.screenshot({ fullPage: true }));
+  } finally {
+    if (size) await page.setViewportSize(size);
+  }
+});
+
 test('a refused post leaves the editor open and the books as they were', async () => {
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.closeThrough(company, '2026-01-31', who, now)));
   const before = await books();

@@ -9,7 +9,7 @@ import { needWho } from './who.js';
 import { openDialog, closeDialog, ask } from './dialog.js';
 import { toast } from './toast.js';
 import {
-  editorState, editorTitle, readDraft, hasContent, editorTotals, editorProblems, linesHaveContent, balanceIt, newEntryDate,
+  editorState, editorTitle, readDraft, hasContent, editorTotals, editorProblems, linesHaveContent, balanceIt, newEntryDate, jobLabelOf,
 } from './editor-lines.js';
 import { entryNote, entryNoteTail } from './journal-rows.js';
 import { copySeed, editorButtons } from './editor-seed.js';
@@ -107,8 +107,9 @@ function build() {
 function fillLists(company) {
   replaceChildren(nodes.accounts, sortedAccounts(company).filter((a) => !a.inactive)
     .map((a) => el('option', { value: acctLabel(a), label: (TYPE[a.type] && TYPE[a.type].label) || '' })));
-  replaceChildren(nodes.jobs, (company.jobs || []).filter((job) => !job.done && job.status !== 'done')
-    .map((job) => el('option', { value: job.no ? job.no + ' · ' + job.name : job.name })));
+  const customers = new Map((company.contacts || []).map((contact) => [contact.id, contact.name || '']));
+  replaceChildren(nodes.jobs, (company.jobs || []).filter((job) => job.status !== 'done')
+    .map((job) => el('option', { value: jobLabelOf(job), label: customers.get(job.customer) || '' })));
 }
 
 function drawHead(steel) {

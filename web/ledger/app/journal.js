@@ -146,10 +146,10 @@ function drawTable() {
       el('th', null, 'Date'), el('th', { class: 'wide-only' }, 'Entry'), el('th', { class: 'wide-only' }, 'Ref'),
       el('th', null, 'Memo / account'), el('th', { class: 'amount' }, 'Debit'), el('th', { class: 'amount' }, 'Credit')))),
     chunks,
-    el('table', { class: 'journal-table journal-footer' }, columns(), el('tfoot', null, el('tr', null,
-      el('td', { colspan: '4', class: 'journal-foot' }, footText),
-      el('td', { class: 'amount' }, money(page.postedDebit)),
-      el('td', { class: 'amount' }, money(page.postedCredit))))));
+    el('div', { class: 'journal-footer' },
+      el('span', { class: 'journal-foot' }, footText),
+      el('span', { class: 'amount' }, money(page.postedDebit)),
+      el('span', { class: 'amount' }, money(page.postedCredit))));
 }
 
 function columns() {
