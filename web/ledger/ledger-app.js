@@ -2,7 +2,7 @@
 // A screen module registers itself when imported (registerScreen, registerAction, registerChip,
 // registerKeeper; see app/shell.js): add one import line for it under "Screens and dialogs".
 export { state, who, whoName, role, store } from './app/state.js';
-export { change } from './app/change.js';
+export { change, changeAsync, changeRunning } from './app/change.js';
 export { render, registerScreen, registerAction, registerChip, storeView, openTab, act } from './app/shell.js';
 export { toast } from './app/toast.js';
 export { openDialog, closeDialog, ask, dialogOpen } from './app/dialog.js';
@@ -25,6 +25,7 @@ import './app/about.js';
 import './app/review.js';
 import './app/audit.js';
 import './app/folder-dialog.js';
+import './app/import.js';
 
 import { start } from './app/start.js';
 

@@ -48,10 +48,10 @@ export function changeRunning() {
 }
 
 // As change, for work done in slices: fn may return a promise, and gets a copy of the books to
-// work on, put in place only once it resolves, so saves, pulls and drawings meanwhile see the
-// books whole, and a refusal midway leaves them as they were. Other changes are refused until it
-// ends; books replaced meanwhile (a pull) refuse it. Keep a dialog open while it runs, since
-// pulls wait for dialogs. Gives a promise of true or false.
+// work on, put in place only once it resolves, so saves and drawings meanwhile see the books
+// whole and a refusal midway leaves them untouched. Other changes are refused until it ends;
+// books replaced meanwhile (a pull) refuse it. Keep a dialog open while it runs, since pulls
+// wait for dialogs. Gives a promise of true or false.
 export async function changeAsync(message, fn, { ms } = {}) {
   if (running) {
     toast(WAIT, 7000);
@@ -68,7 +68,6 @@ export async function changeAsync(message, fn, { ms } = {}) {
     if (state.books !== live) throw new Error('The books were brought up to date while this ran, so nothing was changed. Try it again.');
   } catch (error) {
     running = false;
-    if (state.books === live) setBooks(engine.clean(JSON.parse(copy)), copy);
     if (!(error instanceof Error) || error.constructor !== Error) console.error(error);
     toast(error?.message || String(error), 7000);
     render();
