@@ -110,6 +110,9 @@ test('the balance sheet at a date matches the figures worked out by hand', async
   const grand = await page.$eval('#view-reports tr.report-grand td.amount', (cell) => getComputedStyle(cell).borderBottomStyle);
   assert.equal(grand, 'double');
   saveArtifact('report-balance-sheet.png', await page.screenshot({ fullPage: true }));
+  await page.emulateMedia({ colorScheme: 'dark' });
+  saveArtifact('report-balance-sheet-dark.png', await page.screenshot({ fullPage: true }));
+  await page.emulateMedia({ colorScheme: 'light' });
 });
 
 test('the profit and loss month by month shows dashes for empty months and brackets for a loss', async () => {
