@@ -39,9 +39,9 @@ test('journal filters keep only the entries each filter allows', (t) => {
   }
 });
 
-test('a search for an amount finds it written plainly, with separators, or as its whole dollars', () => {
+test('a search for an amount finds it written plainly, with separators, as the editor shows it, or as its whole dollars', () => {
   const company = sampleJournal();
-  for (const query of ['1,234.50', '1234.5', '1234']) {
+  for (const query of ['1,234.50', '1234.5', '1234', '1234.50']) {
     assert.deepEqual(memos(company, { jq: query }), ['Cash sale'], query);
   }
   assert.deepEqual(memos(company, { jq: '80.25' }), ['Phone bill']);

@@ -26,9 +26,11 @@ function labelsById(company) {
   return labels;
 }
 
+// An amount as a plain number, as money shows it, and with two decimals as the entry editor
+// shows it, so an amount copied from the editor finds its entry too.
 function amountWords(amount) {
   if (!amount) return '';
-  return ' ' + String(amount) + ' ' + money(amount);
+  return ' ' + String(amount) + ' ' + money(amount) + ' ' + amount.toFixed(2);
 }
 
 function buildSearchText(entry, labels) {
@@ -45,7 +47,7 @@ function buildSearchText(entry, labels) {
 }
 
 // The lower-cased text a search looks in: memo, ref, number, date, note, and each line's memo,
-// account label and amounts both as plain numbers and as money shows them.
+// account label and amounts (plainly, as money shows them, and with two decimals).
 export function entrySearchText(company, entry, context = makeContext(company)) {
   if (entry.status !== 'posted') return buildSearchText(entry, context.labels());
   const cached = searchTexts.get(entry);
