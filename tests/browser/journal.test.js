@@ -315,3 +315,30 @@ test('a refused post leaves the editor open and the books as they were', async (
   assert.equal(after.log.length, before.log.length);
   await closeEditor();
 });
+
+test('with the steel layer the lines have a Job column, and a job typed that is not found goes into the memo', async () => {
+  await startCompany(page, { name: 'Harbor Steel', chart: 'fabricator' });
+  await inPage(page, (app, engine) => app.change('', ({ company }) => {
+    company.jobs.push({ id: 'j-test-1', no: '2401', name: 'Mill Street stairs', status: 'open', customer: '' });
+  }));
+  await page.click('#view-journal .journal-new');
+  await page.waitForSelector('#dlg-entry[open]');
+  assert.deepEqual(await page.$$eval('#dlg-entry .entry-table th', (cells) => cells.map((cell) => cell.textContent)),
+    ['', 'Account', 'Line memo', 'Job', 'Debit', 'Credit', '']);
+  await page.fill('#dlg-entry [data-line="0"][data-field="account"]', '5010');
+  await page.fill('#dlg-entry [data-line="0"][data-field="job"]', '2401');
+  await page.fill('#dlg-entry [data-line="0"][data-field="debit"]', '75');
+  await page.fill('#dlg-entry [data-line="1"][data-field="account"]', '5010');
+  await page.fill('#dlg-entry [data-line="1"][data-field="job"]', 'Harbor rail');
+  await page.fill('#dlg-entry [data-line="1"][data-field="debit"]', '25');
+  await page.fill('#dlg-entry [data-line="2"][data-field="account"]', '1000');
+  await page.fill('#dlg-entry [data-line="2"][data-field="credit"]', '100');
+  await page.focus('#dlg-entry [data-line="2"][data-field="memo"]');
+  assert.equal(await page.$eval('#dlg-entry [data-line="1"][data-field="job"]', (node) => node.classList.contains('unknown')), true);
+  assert.equal(await page.$eval('#dlg-entry [data-line="0"][data-field="job"]', (node) => node.classList.contains('unknown')), false);
+  await page.fill('#dlg-entry .entry-memo', 'Bolts for two jobs');
+  await page.click('#dlg-entry .entry-keep');
+  await toastSays('Draft kept');
+  const draft = (await books()).entries.find((entry) => entry.memo === 'Bolts for two jobs');
+  assert.deepEqual(draft.lines.map((line) => [line.job, line.memo]), [['j-test-1', ''], [undefined, 'job: Harbor rail'], [undefined, '']]);
+});
