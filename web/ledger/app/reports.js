@@ -57,7 +57,7 @@ function buildBar(container) {
   on(to, 'change', typed);
   on(months, 'change', () => choose({ rmonth: months.checked }));
   on(account, 'change', () => choose({ racct: account.value }));
-  delegate(frame, 'click', '[data-doc], [data-entry], [data-gl]', (event, node) => {
+  delegate(frame, 'click', '[data-entry], [data-gl]', (event, node) => {
     if (event.target.closest('input, select, textarea')) return;
     if (node.dataset.entry) openEntry(node.dataset.entry);
     else if (node.dataset.gl) showGL(node.dataset.gl);
