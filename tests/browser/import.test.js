@@ -114,8 +114,16 @@ test('a workbook from openpyxl comes in as drafts with a column and an account m
 
   await page.selectOption(columnPicker('lmemo'), '6');
   await waitFor(async () => (await page.textContent('#dlg-import .import-preview')).includes('plate 3/8'), { what: 'the line memo in the preview' });
-  await page.selectOption(`${unknownRow('bank - operating')} .import-match`, ids['1000']);
-  await waitFor(() => page.isDisabled(`${unknownRow('bank - operating')} .import-new-name`), { what: 'the matched row\'s boxes to be disabled' });
+  const bank = unknownRow('bank - operating');
+  await page.fill(`${bank} .import-new-name`, 'Operating bank');
+  await page.selectOption(`${bank} .import-match`, ids['1000']);
+  await waitFor(() => page.isDisabled(`${bank} .import-new-name`), { what: 'the matched row\'s boxes to be disabled' });
+  assert.deepEqual(await page.$$eval(`${bank} :is(input, select.import-new-type)`, (boxes) => boxes.map((box) => box.disabled)), [true, true, true]);
+  await page.selectOption(`${bank} .import-match`, '');
+  await waitFor(() => page.isEnabled(`${bank} .import-new-name`), { what: 'the boxes to be enabled again' });
+  assert.equal(await page.inputValue(`${bank} .import-new-name`), 'Bank - Operating', 'the plan\'s name once more');
+  await page.selectOption(`${bank} .import-match`, ids['1000']);
+  await waitFor(() => page.isDisabled(`${bank} .import-new-name`), { what: 'the matched row\'s boxes to be disabled' });
   await page.fill(`${unknownRow('shop supplies')} .import-new-num`, '6660');
   await page.selectOption(`${unknownRow('shop supplies')} .import-new-type`, 'cogs');
   assert.deepEqual(await mainButton(), { text: 'Bring in 2 entries as drafts', enabled: true });
@@ -221,7 +229,7 @@ test('pasted chart cells are added as accounts and the Accounts tab opens', asyn
   assert.ok(books.log.some((line) => line.act === 'import' && line.text === 'Brought in a chart of accounts from a paste: 2 accounts added, 1 already in the chart'));
 });
 
-test('a register without its account, and a heading row typed as 0, are handled as the user means', async () => {
+test('a pasted register waits for its account, takes a heading row of 0 as row 1, and comes in from a paste', async () => {
   await openImport();
   await page.fill('#dlg-import .import-paste', 'Date\tDescription\tAmount\n2026-03-02\tCoffee\t-4.50\n');
   await summarySays('1 row read into 1 entry.');
@@ -234,7 +242,15 @@ test('a register without its account, and a heading row typed as 0, are handled 
   await waitFor(async () => (await page.$$eval(`${columnPicker('date')} option`, (options) => options.map((o) => o.textContent))).includes('A: Date'), { what: 'the columns named from row 1' });
   await page.fill('#dlg-import .import-header', '2');
   await waitFor(async () => (await page.$$eval(`${columnPicker('date')} option`, (options) => options.map((o) => o.textContent))).includes('A: 2026-03-02'), { what: 'the columns named from row 2' });
-  await page.click('#dlg-import .import-cancel');
+  await page.fill('#dlg-import .import-header', '1');
+  await page.selectOption('#dlg-import .import-register', ids['1000']);
+  await summarySays('1 row read into 1 entry.');
+  await page.click('#dlg-import .import-bring');
+  await toastSays('1 entry brought in as drafts. Check them, then Post.');
+  const coffee = (await company()).entries.find((entry) => entry.memo === 'Coffee');
+  assert.equal(coffee.note, 'From a paste');
+  assert.deepEqual(coffee.lines.map((line) => [line.acct === ids['1000'], line.debit, line.credit]), [[true, 0, 4.5], [false, 4.5, 0]]);
+  assert.ok((await company()).log.some((line) => line.text.startsWith('Brought in 1 entry as drafts from a paste (one account\'s register (bank, card, cash))')));
 });
 
 test('a sheet of 50,000 rows plans and comes in with progress, never holding the page long', async () => {
