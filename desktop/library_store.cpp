@@ -169,10 +169,7 @@ struct LibraryStore {
             rules.headAccepted = [](std::string_view head) { return head.find("%PDF-") != std::string_view::npos; };
             rules.headRefused = "not a PDF";
             rules.setupFailureStatus = 400;
-            const UploadOutcome outcome = receiveUpload(request, path, rules);
-            if (outcome.status == 204) response.status = 204;
-            else response.refuse(outcome.status, outcome.message);
-            return;
+            return answerUpload(request, response, path, rules);
         }
         if (request.method == "DELETE") {
             std::error_code ignored;

@@ -132,10 +132,7 @@ struct NoteStore {
             rules.limit = fileLimit;
             rules.tooLarge = "the file is larger than 512 MB";
             rules.setupFailureStatus = 500;
-            const UploadOutcome outcome = receiveUpload(request, path, rules);
-            if (outcome.status == 204) response.status = 204;
-            else response.refuse(outcome.status, outcome.message);
-            return;
+            return answerUpload(request, response, path, rules);
         }
         if (request.method == "DELETE") {
             binNoteFile(place, id, context.clock.now());

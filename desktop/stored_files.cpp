@@ -348,3 +348,9 @@ UploadOutcome receiveUpload(Request& request, const std::filesystem::path& targe
     }
     return {204, {}};
 }
+
+void answerUpload(Request& request, Response& response, const std::filesystem::path& target, const UploadRules& rules) {
+    const UploadOutcome outcome = receiveUpload(request, target, rules);
+    if (outcome.status == 204) response.status = 204;
+    else response.refuse(outcome.status, outcome.message);
+}

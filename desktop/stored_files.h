@@ -45,6 +45,8 @@ struct UploadOutcome {
 // Streams the request's body to target through a temporary file of this upload's own, then renames
 // it over the target. On any failure the temporary file is deleted and the target is untouched.
 UploadOutcome receiveUpload(Request& request, const std::filesystem::path& target, const UploadRules& rules);
+// receiveUpload answered: 204, or the refusal as plain text.
+void answerUpload(Request& request, Response& response, const std::filesystem::path& target, const UploadRules& rules);
 
 // An HTTP date (IMF-fixdate, e.g. "Sun, 06 Nov 1994 08:49:37 GMT") of seconds since 1970.
 std::string httpDate(std::int64_t seconds);
