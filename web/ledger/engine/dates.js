@@ -111,9 +111,16 @@ export function fmtDate(date) {
   return MONTHS[digitsAt(date, 5, 2) - 1].slice(0, 3) + ' ' + digitsAt(date, 8, 2) + ', ' + date.slice(0, 4);
 }
 
+// The day number of an Excel day number (1900 system). A fraction is the time of day, so it is
+// dropped: 15:00 on Dec 5 is still Dec 5. A hair's tolerance absorbs float noise such as
+// 46360.9999999999 written for a whole day.
+export function daysOfSerial(serial) {
+  return Math.floor(Number(serial) + 1e-7) - SPREADSHEET_EPOCH;
+}
+
 function fromSpreadsheetDay(number) {
   if (!(number > 1000 && number < 200000)) return '';
-  return isoOf(Math.floor(number + 0.5) - SPREADSHEET_EPOCH);
+  return isoOf(daysOfSerial(number));
 }
 
 function assembled(year, month, day) {

@@ -1,14 +1,14 @@
 // Spreadsheet cell coordinates and Excel day numbers (the 1900 date system, day 25569 = 1970-01-01),
 // worked with the engine's day numbers, which are plain UTC arithmetic.
 
-import { dayNum, isoOf } from '../engine/dates.js';
+import { dayNum, daysOfSerial, isoOf } from '../engine/dates.js';
 
 const EPOCH_SERIAL = 25569;
 const ISO_SHAPE = /^\d{4}-\d{2}-\d{2}$/;
 
-/** The ISO date of an Excel day number, rounded to the nearest day (noon and later is the next day). */
+/** The ISO date of an Excel day number; a time of day in the fraction keeps its own day. */
 export function fromSerial(serial) {
-  const days = Math.floor(Number(serial) + 0.5) - EPOCH_SERIAL;
+  const days = daysOfSerial(serial);
   return Number.isFinite(days) ? isoOf(days) : '';
 }
 
