@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs the cross-built build-win/rezova.exe under Wine in a fresh prefix and checks that it serves
+# the app's page and keeps a round trip of the books on 127.0.0.1:47866. Run it in a private network
+# namespace (scripts/in-netns), as `make test` does, so the fixed port is its own.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+exe=build-win/rezova.exe
+wine=$(command -v wine64 || command -v wine || ls /usr/lib/wine/wine64 2>/dev/null)
+if [[ ! -f $exe ]]; then echo "windows: $exe is missing (make windows)" >&2; exit 1; fi
+if [[ -z $wine ]]; then echo "windows: wine64 is not installed" >&2; exit 1; fi
+
+work=$(mktemp -d /tmp/rezova-wine-XXXXXX)
+passed=0 failed=0
+check() { # name, condition result
+  if [[ $2 == 0 ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
+cleanup() {
+  [[ -n ${host:-} ]] && kill "$host" 2>/dev/null
+  WINEPREFIX=$work/prefix timeout 20 "$(dirname "$wine")/wineserver" -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/appdata" "$work/local" "$work/profile"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installers, and no host browser started for the default-browser path.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+windows() { local path; path=$(realpath "$1"); echo "Z:${path//\//\\}"; }
+# Wine puts its own profile folders into these variables; cmd sets ours just before the program starts.
+"$wine" cmd /c "set APPDATA=$(windows "$work/appdata")&& set LOCALAPPDATA=$(windows "$work/local")&& set USERPROFILE=$(windows "$work/profile")&& $(windows "$exe")" \
+  > "$work/console.txt" 2>/dev/null &
+host=$!
+
+page=""
+for _ in $(seq 1 900); do
+  page=$(curl -s --max-time 2 http://127.0.0.1:47866/ledger/ 2>/dev/null) && [[ -n $page ]] && break
+  kill -0 "$host" 2>/dev/null || break
+  sleep 0.1
+done
+[[ $page == *about-build* && $page == *'"Windows program 2026.12.19"'* ]]; check "serves /ledger/ with the build line" $?
+
+status=$(curl -s -o "$work/put.txt" -w '%{http_code}' -X PUT -H 'Content-Type: application/json' \
+  --data-binary '{"books":{"companies":[{"name":"Wine Steel"}]},"by":"ann"}' 'http://127.0.0.1:47866/api/ledger/books?base=0')
+[[ $status == 200 ]] && grep -q '"rev":1' "$work/put.txt"; check "saves the books as revision 1 ($status $(cat "$work/put.txt"))" $?
+books=$(curl -s http://127.0.0.1:47866/api/ledger/books)
+[[ $books == '{"rev":1,"books":{"companies":[{"name":"Wine Steel"}]},"savedAt":"'*'","savedBy":"ann"}' ]]; check "reads the books back" $?
+file="$work/profile/Documents/Quillmontane/Rezova DEMO/books.json"
+[[ -f $file ]] && grep -q 'Wine Steel' "$file"; check "writes books.json in the Windows user's Documents" $?
+status=$(curl -s -o /dev/null -w '%{http_code}' -X PUT --data-binary '{"books":{}}' 'http://127.0.0.1:47866/api/ledger/books?base=0')
+[[ $status == 409 ]]; check "refuses a save on an old revision" $?
+grep -q '^Opened in your default browser' <(tr -d '\r' < "$work/console.txt"); check "falls back to the default browser without Edge" $?
+
+tr -d "\r" < "$work/console.txt"
+echo "windows: $passed passed, $failed failed"
+[[ $failed == 0 ]]
