@@ -69,6 +69,10 @@ test('renaming an account in place keeps it, writes the audit line and moves on 
   assert.equal(log.at(-1).text, 'Account 6450 · Office expenses: name "Office expenses" to "Office supplies"');
   assert.equal(await page.inputValue(`${row('6450')} input.account-name`), 'Office supplies');
   await waitFor(() => page.evaluate(() => document.activeElement.classList.contains('account-type')), { what: 'the cursor in the Type box' });
+  await page.click('#tabs [data-tab=log]');
+  await page.waitForSelector('#view-log:not([hidden])');
+  assert.match(await page.textContent('#view-log'), /Account 6450 · Office expenses: name "Office expenses" to "Office supplies"/);
+  await page.click('#tabs [data-tab=accts]');
 });
 
 test('a number already used is refused and the table shows the old number again', async () => {

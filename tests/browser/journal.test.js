@@ -272,6 +272,10 @@ test('reversing an entry posts the reversal, marks both in the journal and write
   assert.equal(await reversedRow.$eval('.memo-text', (node) => getComputedStyle(node).textDecorationLine), 'line-through');
   assert.match(await page.textContent(`#view-journal tbody.entry[data-entry="${reversal.id}"]`), /Reversal/);
   saveArtifact('journal.png', await page.screenshot({ fullPage: true }));
+  await page.click('#tabs [data-tab=log]');
+  await page.waitForSelector('#view-log:not([hidden])');
+  assert.match(await page.textContent('#view-log'), new RegExp(`Entry ${original.no} reversed by entry ${reversalNo}, Feb 3, 2026`));
+  await page.click('#tabs [data-tab=journal]');
   // A reversed entry offers no second reversal.
   await page.click(`#view-journal tbody.entry[data-entry="${original.id}"]`);
   await page.waitForSelector('#dlg-entry[open]');
