@@ -168,7 +168,7 @@ test('an account in a report opens its general ledger, and a ledger line opens i
   await page.click('#dlg-entry .entry-close');
 });
 
-test('the general ledger of every account draws a window of rows and the rest on demand', async () => {
+test('the general ledger of every account draws a window of rows and the rest on demand or for printing', async () => {
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => {
     const acct = (num) => company.accounts.find((a) => a.num === num).id;
     for (let day = 0; day < 400; day += 1) {
@@ -189,4 +189,10 @@ test('the general ledger of every account draws a window of rows and the rest on
   await page.$eval('#view-reports .gl-window', (node) => node.scrollIntoView());
   await waitFor(async () => (await drawn()) === 831, { what: 'the rest of the rows' });
   assert.equal(await page.isHidden('#view-reports .gl-window'), true);
+  // Printing draws every row first.
+  await choose({ rkind: 'tb' });
+  await choose({ rkind: 'gl' });
+  assert.equal(await drawn(), 300);
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  assert.equal(await drawn(), 831);
 });

@@ -63,8 +63,14 @@ function lineCount(report) {
   return lines;
 }
 
+// The ledger on screen that still has rows to draw; printing draws them all first, since a
+// printed ledger cannot scroll for more.
+let drawRest = null;
+if (typeof window !== 'undefined') window.addEventListener('beforeprint', () => { if (drawRest) drawRest(); });
+
 export function drawGeneralLedger(report) {
   const under = el('p', { class: 'report-under' }, 'Balances in each account\'s own sense: assets and expenses as debits, the rest as credits; a balance in brackets is the other way.');
+  drawRest = null;
   if (!report.accounts.length) return [...reportHead(report), el('p', { class: 'empty' }, 'No activity in these dates.'), under];
   const body = el('tbody');
   const rows = ledgerRows(report);
@@ -92,6 +98,11 @@ export function drawGeneralLedger(report) {
   }
   step();
   on(more, 'click', step);
+  drawRest = () => {
+    drawRest = null;
+    if (!body.isConnected) return;
+    while (step()) { /* one window after another */ }
+  };
   if (observer && !foot.hidden) queueMicrotask(() => observer.observe(foot));
   return [
     ...reportHead(report),
