@@ -118,11 +118,13 @@ export function flushStore() {
 
 // Writes the books and `ui` under the page's key. Gives false when the browser refused.
 // While the browser has no room for the books and another keeper (the Rezova folder) holds every
-// change, the books are not written out for the browser again: it would refuse them, and
-// making their text for nothing costs as much as the change itself.
+// change, the browser is not asked again: it would refuse them (the text is still made, once).
 export function store() {
   storePending = false;
-  if (refusedLength && keptElsewhere()) return false;
+  if (refusedLength && keptElsewhere()) {
+    booksText(); // still the copy the next change restores, and what the folder is sent
+    return false;
+  }
   if (state.textCurrent !== state.books.current) state.booksText = null;
   const books = booksText();
   try {
