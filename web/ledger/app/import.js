@@ -184,6 +184,7 @@ function bringIn() {
     const total = plan.kind === 'accounts' ? plan.items.length : plan.entries.length;
     const onProgress = (done) => drawProgress(parts.summary, `Bringing it in… ${done.toLocaleString('en-US')} of ${total.toLocaleString('en-US')}`, done, total);
     onProgress(0);
+    parts.summary.scrollIntoView({ block: 'nearest' });
     const done = await changeAsync((result) => doneMessage(plan.kind, result), async ({ company, who, now }) => {
       if (!company) throw new Error('These books are no longer here.');
       engine.rememberColumns(company, plan.kind, sheet.rows, plan.header, plan.cols);
