@@ -253,6 +253,27 @@ test('a pasted register waits for its account, takes a heading row of 0 as row 1
   assert.ok((await company()).log.some((line) => line.text.startsWith('Brought in 1 entry as drafts from a paste (one account\'s register (bank, card, cash))')));
 });
 
+test('pasted opening balances are dated the day before the fiscal year and balanced through the equity account', async () => {
+  await openImport();
+  await page.fill('#dlg-import .import-paste', 'Account\tBalance\n1000 Checking\t5,000.00\n2100 Credit card\t2,000.00\n');
+  await summarySays('2 rows read into 1 entry.');
+  assert.equal(await page.inputValue('#dlg-import .import-kind'), 'opening');
+  const fyStart = await inPage(page, (app, engine) => engine.fyStartOf(engine.company(app.state.books), engine.todayISO()));
+  const asOf = await page.inputValue('#dlg-import .import-date');
+  assert.equal(asOf, await inPage(page, (app, engine, start) => engine.addDays(start, -1), fyStart));
+  const preview = await page.$$eval('#dlg-import .import-preview tr.import-entry-line', (rows) => rows.map((row) => [...row.cells].slice(2).map((cell) => cell.textContent)));
+  assert.deepEqual(preview, [
+    ['1000 Checking · Opening balance', '5,000.00', ''],
+    ['2100 Credit card · Opening balance', '', '2,000.00'],
+    ['Opening balance equity · The difference, to be moved to the right accounts', '', '3,000.00'],
+  ]);
+  assert.deepEqual(await page.$eval(unknownRow('opening balance equity'), (row) => [row.querySelector('.import-new-num').value, row.querySelector('.import-new-type').value]), ['3050', 'equity']);
+  await page.fill('#dlg-import .import-date', '');
+  await summarySays('Choose the date the opening balances are as of.');
+  assert.equal((await mainButton()).enabled, false);
+  await page.click('#dlg-import .import-cancel');
+});
+
 test('a sheet of 50,000 rows plans and comes in with progress, never holding the page long', async () => {
   await openImport();
   // The file is made in the page, as the file picker hands one over, so the test's own transfer
