@@ -5,6 +5,7 @@ import { parseCSV } from '../../../web/ledger/ledger-sheet.js';
 import { viewSheet, sheetFile, registerViewSheet, reportViewSheet } from '../../../web/ledger/app/export-view.js';
 import { workbookPeriod, workbookSheets, workbookFile } from '../../../web/ledger/app/export-workbook.js';
 import { FIRST_UI } from '../../../web/ledger/app/state.js';
+import { currentReport } from '../../../web/ledger/app/reports-make.js';
 import { companyWith, makeCompany } from './fixture.js';
 
 const TODAY = '2026-03-20';
@@ -105,4 +106,13 @@ test('the workbook\'s posted journal holds the period\'s posted entries by date,
   const memos = (name) => [...new Set(sheets.find((s) => s.name === name).rows.slice(1).map((row) => row[3]))];
   assert.deepEqual(memos('Journal (posted)'), ['January sale', 'February sale']);
   assert.deepEqual(memos('Adjusting entries'), ['Last year accrual']);
+});
+
+test('the Reports tab exports the very report it draws, month by month included', () => {
+  const company = books();
+  const choices = ui({ tab: 'reports', rkind: 'pl', rmonth: true, rperiod: 'custom', rfrom: '2026-01-01', rto: '2026-03-31' });
+  const { report } = currentReport(company, choices, TODAY);
+  assert.ok(report.cols.length > 1, 'month columns on screen');
+  const sheet = reportViewSheet(company, choices, TODAY);
+  assert.deepEqual(engine.plain(sheet.rows), engine.plain(engine.reportSheet(report).rows));
 });

@@ -4,7 +4,7 @@
 import * as engine from '../ledger-engine.js';
 import { toCSV, writeXlsx, XLSX_TYPE } from '../ledger-sheet.js';
 import { journalEntries } from './journal-list.js';
-import { periodDates } from './reports-period.js';
+import { currentReport } from './reports-make.js';
 import { safeFileName } from './files-name.js';
 
 const viewSheets = new Map();
@@ -20,23 +20,11 @@ export function registerReportSheet(kind, fn) {
   reportSheets.set(kind, fn);
 }
 
-// The trial balance as the screens and sheets name it.
-export function titledTrialBalance(company, date) {
-  return { ...engine.trialBalance(company, date), kind: 'tb', title: 'Trial balance', sub: `${company.name} · as of ${engine.fmtDate(date)}` };
-}
-
-// The sheet of the report the Reports tab shows for these choices.
+// The sheet of the report the Reports tab shows for these choices: the same report the tab draws.
 export function reportViewSheet(company, ui, today) {
-  const dates = periodDates(company, ui, today);
-  const kind = company.kind === 'personal' && ['arag', 'apag', 't1099'].includes(ui.rkind) ? 'pl' : ui.rkind || 'pl';
-  const feature = reportSheets.get(kind);
-  if (feature) return feature(company, ui, today, dates);
-  switch (kind) {
-    case 'tb': return engine.reportSheet(titledTrialBalance(company, dates.to));
-    case 'bs': return engine.reportSheet(engine.balanceSheet(company, dates.to));
-    case 'gl': return engine.reportSheet(engine.generalLedger(company, dates.from, dates.to, ui.racct ? [ui.racct] : undefined));
-    default: return engine.reportSheet(engine.profitLoss(company, dates.from, dates.to, Boolean(ui.rmonth)));
-  }
+  const { kind, dates, report } = currentReport(company, ui, today);
+  const feature = reportSheets.get(kind.key);
+  return feature ? feature(company, ui, today, dates) : engine.reportSheet(report);
 }
 
 // The journal sheet of what the Journal's filters list, in the reverse of its order.

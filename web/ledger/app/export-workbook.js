@@ -5,7 +5,7 @@ import * as engine from '../ledger-engine.js';
 import { writeXlsx, XLSX_TYPE } from '../ledger-sheet.js';
 import { periodDates } from './reports-period.js';
 import { safeFileName } from './files-name.js';
-import { titledTrialBalance } from './export-view.js';
+import { titledTrialBalance } from './reports-make.js';
 
 // Places between the chart of accounts and the review: 8 jobs, 9 aging and contacts, 10 the 1099.
 const featureSheets = [];
