@@ -103,12 +103,12 @@ enum class RangeKind { ignore, unsatisfiable, one };
 RangeKind parseRange(std::string_view header, std::uint64_t size, ByteRange& range) {
     static constexpr std::string_view unit = "bytes=";
     if (header.substr(0, unit.size()) != unit) return RangeKind::ignore;
-    const std::string spec = trim(header.substr(unit.size()));
-    if (spec.find(',') != std::string::npos) return RangeKind::ignore;
-    const std::size_t dash = spec.find('-');
+    const std::string wanted = trim(header.substr(unit.size()));
+    if (wanted.find(',') != std::string::npos) return RangeKind::ignore;
+    const std::size_t dash = wanted.find('-');
     if (dash == std::string::npos) return RangeKind::ignore;
-    const std::string first = trim(std::string_view(spec).substr(0, dash));
-    const std::string last = trim(std::string_view(spec).substr(dash + 1));
+    const std::string first = trim(std::string_view(wanted).substr(0, dash));
+    const std::string last = trim(std::string_view(wanted).substr(dash + 1));
     if (first.empty()) {
         const std::optional<std::uint64_t> suffix = digitsValue(last);
         if (!suffix) return RangeKind::ignore;
