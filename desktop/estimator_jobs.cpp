@@ -18,7 +18,7 @@ std::filesystem::path estimatorConfigFile(const platform::UserFolders& folders) 
 
 std::filesystem::path savedJobsFolder(const platform::UserFolders& folders) {
     const std::optional<std::string> text = readWholeFile(estimatorConfigFile(folders));
-    if (text && json_scan::isValue(*text)) {
+    if (text) {
         const auto members = json_scan::objectMembers(*text);
         const auto value = members ? json_scan::member(*members, "jobsFolder") : std::nullopt;
         const auto folder = value ? json_scan::stringValue(*value) : std::nullopt;
@@ -28,7 +28,6 @@ std::filesystem::path savedJobsFolder(const platform::UserFolders& folders) {
 }
 
 std::optional<std::string> jobBrief(std::string_view fileText) {
-    if (!json_scan::isValue(fileText)) return std::nullopt;
     const auto members = json_scan::objectMembers(fileText);
     if (!members) return std::nullopt;
     std::string brief = "{";

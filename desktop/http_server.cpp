@@ -29,15 +29,19 @@ bool equalsIgnoringCase(std::string_view left, std::string_view right) {
     return true;
 }
 
-// The body of one request, read straight from the connection as the handler asks for it.
+// The body of one request, read straight from the connection as the handler asks for it. A body of
+// known length is read from the socket directly into the handler's buffer; Beast's parser reads the
+// chunked ones.
 class ConnectionBody : public BodySource {
 public:
     ConnectionBody(tcp::socket& socket, beast::flat_buffer& buffer, http::request_parser<http::buffer_body>& parser,
                    bool expectsContinue)
-        : socket_(socket), buffer_(buffer), parser_(parser), expectsContinue_(expectsContinue) {}
+        : socket_(socket), buffer_(buffer), parser_(parser), expectsContinue_(expectsContinue) {
+        if (!parser_.chunked() && !parser_.is_done() && parser_.content_length()) remaining_ = *parser_.content_length();
+    }
 
     std::size_t readSome(char* data, std::size_t size) override {
-        if (parser_.is_done() || size == 0) return 0;
+        if (complete() || size == 0) return 0;
         if (expectsContinue_ && !continueSent_) {
             static const char continueLine[] = "HTTP/1.1 100 Continue\r\n\r\n";
             beast::error_code error;
@@ -45,6 +49,7 @@ public:
             if (error) throw BodyError(error.message());
             continueSent_ = true;
         }
+        if (remaining_) return readKnownLength(data, size);
         for (;;) {
             parser_.get().body().data = data;
             parser_.get().body().size = size;
@@ -57,15 +62,32 @@ public:
         }
     }
 
-    bool complete() const override { return parser_.is_done(); }
+    bool complete() const override { return remaining_ ? *remaining_ == 0 : parser_.is_done(); }
     bool continueSent() const { return continueSent_; }
 
 private:
+    std::size_t readKnownLength(char* data, std::size_t size) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, *remaining_));
+        std::size_t got = 0;
+        if (buffer_.size() > 0) {
+            // Bytes that arrived with the head come first.
+            got = asio::buffer_copy(asio::buffer(data, want), buffer_.data());
+            buffer_.consume(got);
+        } else {
+            beast::error_code error;
+            got = socket_.read_some(asio::buffer(data, want), error);
+            if (error) throw BodyError(error.message());
+        }
+        *remaining_ -= got;
+        return got;
+    }
+
     tcp::socket& socket_;
     beast::flat_buffer& buffer_;
     http::request_parser<http::buffer_body>& parser_;
     bool expectsContinue_;
     bool continueSent_ = false;
+    std::optional<std::uint64_t> remaining_;
 };
 
 std::string headText(const Response& response, std::uint64_t length, bool closing, bool withLength) {

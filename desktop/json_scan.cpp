@@ -9,6 +9,19 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Bytes that end a plain run: in strings the quote, the backslash and control bytes; between tokens
+// the quote and space. Looked up in tables, as books run to hundreds of megabytes.
+struct ByteTables {
+    bool endsStringRun[256] {};
+    bool endsTokenRun[256] {};
+    ByteTables() {
+        for (int c = 0; c < 0x20; ++c) endsStringRun[c] = true;
+        endsStringRun[static_cast<unsigned char>('"')] = endsStringRun[static_cast<unsigned char>('\\')] = true;
+        for (const char c : {'"', ' ', '\t', '\n', '\r'}) endsTokenRun[static_cast<unsigned char>(c)] = true;
+    }
+};
+const ByteTables tables;
+
 std::size_t skipSpace(std::string_view text, std::size_t at) {
     while (at < text.size() && isSpace(text[at])) ++at;
     return at;
@@ -20,6 +33,8 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || 
 std::size_t stringEnd(std::string_view text, std::size_t at) {
     ++at;
     while (at < text.size()) {
+        while (at < text.size() && !tables.endsStringRun[static_cast<unsigned char>(text[at])]) ++at;
+        if (at >= text.size()) break;
         const unsigned char c = static_cast<unsigned char>(text[at]);
         if (c == '"') return at + 1;
         if (c < 0x20) return std::string_view::npos;
@@ -100,17 +115,25 @@ std::uint32_t hexNumber(std::string_view digits) {
 
 }  // namespace
 
-std::optional<std::size_t> valueEnd(std::string_view text, std::size_t from) {
+namespace {
+
+// valueEnd, also telling whether space lay between the value's tokens.
+std::optional<std::size_t> scanValue(std::string_view text, std::size_t from, bool& spaced) {
     // Where each open container stands.
     enum class State : char { arrayFirst, arrayNext, arrayAfterValue, objectFirst, objectNext, objectAfterKey,
                               objectValue, objectAfterValue };
     enum class Step : char { value, afterValue, container };
     std::vector<State> stack;
-    std::size_t at = from;
+    std::size_t at = skipSpace(text, from);
     Step step = Step::value;
+    const auto skip = [&](std::size_t position) {
+        const std::size_t after = skipSpace(text, position);
+        spaced = spaced || after != position;
+        return after;
+    };
     for (;;) {
         if (step == Step::value) {
-            at = skipSpace(text, at);
+            at = skip(at);
             if (at >= text.size()) return std::nullopt;
             const char c = text[at];
             if (c == '{' || c == '[') {
@@ -135,7 +158,7 @@ std::optional<std::size_t> valueEnd(std::string_view text, std::size_t from) {
             step = Step::container;
             continue;
         }
-        at = skipSpace(text, at);
+        at = skip(at);
         if (at >= text.size()) return std::nullopt;
         const char c = text[at];
         State& top = stack.back();
@@ -191,17 +214,31 @@ std::optional<std::size_t> valueEnd(std::string_view text, std::size_t from) {
     }
 }
 
+}  // namespace
+
+std::optional<std::size_t> valueEnd(std::string_view text, std::size_t from) {
+    bool spaced = false;
+    return scanValue(text, from, spaced);
+}
+
 bool isValue(std::string_view text) {
     const std::optional<std::size_t> end = valueEnd(text);
     return end && skipSpace(text, *end) == text.size();
 }
 
-std::optional<std::vector<Member>> objectMembers(std::string_view value) {
+namespace {
+
+// The members of the object at the start of value; with wholeText, nothing but space may follow it.
+std::optional<std::vector<Member>> membersOf(std::string_view value, bool wholeText) {
+    const auto ends = [&](std::size_t after) { return !wholeText || skipSpace(value, after) == value.size(); };
     std::size_t at = skipSpace(value, 0);
     if (at >= value.size() || value[at] != '{') return std::nullopt;
     std::vector<Member> members;
     at = skipSpace(value, at + 1);
-    if (at < value.size() && value[at] == '}') return members;
+    if (at < value.size() && value[at] == '}') {
+        if (!ends(at + 1)) return std::nullopt;
+        return members;
+    }
     for (;;) {
         at = skipSpace(value, at);
         if (at >= value.size() || value[at] != '"') return std::nullopt;
@@ -212,21 +249,36 @@ std::optional<std::vector<Member>> objectMembers(std::string_view value) {
         at = skipSpace(value, keyEnd);
         if (at >= value.size() || value[at] != ':') return std::nullopt;
         const std::size_t start = skipSpace(value, at + 1);
-        const std::optional<std::size_t> end = valueEnd(value, start);
+        bool spaced = false;
+        const std::optional<std::size_t> end = scanValue(value, start, spaced);
         if (!end) return std::nullopt;
-        members.push_back({std::move(*key), value.substr(start, *end - start)});
+        members.push_back({std::move(*key), value.substr(start, *end - start), spaced});
         at = skipSpace(value, *end);
         if (at >= value.size()) return std::nullopt;
-        if (value[at] == '}') return members;
+        if (value[at] == '}') {
+            if (!ends(at + 1)) return std::nullopt;
+            return members;
+        }
         if (value[at] != ',') return std::nullopt;
         ++at;
     }
 }
 
+}  // namespace
+
+std::optional<std::vector<Member>> objectMembers(std::string_view value) { return membersOf(value, true); }
+
+std::optional<std::vector<Member>> firstObjectMembers(std::string_view text) { return membersOf(text, false); }
+
 std::optional<std::string_view> member(const std::vector<Member>& members, std::string_view key) {
+    const Member* found = findMember(members, key);
+    return found ? std::optional<std::string_view>(found->value) : std::nullopt;
+}
+
+const Member* findMember(const std::vector<Member>& members, std::string_view key) {
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (it->key == key) return it->value;
-    return std::nullopt;
+        if (it->key == key) return &*it;
+    return nullptr;
 }
 
 std::string compact(std::string_view value) {
@@ -234,16 +286,19 @@ std::string compact(std::string_view value) {
     out.reserve(value.size());
     std::size_t at = 0;
     while (at < value.size()) {
-        const char c = value[at];
-        if (c == '"') {
-            const std::size_t end = stringEnd(value, at);
+        // Copy the run up to the next string or space in one piece.
+        std::size_t run = at;
+        while (run < value.size() && !tables.endsTokenRun[static_cast<unsigned char>(value[run])]) ++run;
+        out.append(value.data() + at, run - at);
+        if (run >= value.size()) break;
+        if (value[run] == '"') {
+            const std::size_t end = stringEnd(value, run);
             const std::size_t stop = end == std::string_view::npos ? value.size() : end;
-            out.append(value.substr(at, stop - at));
+            out.append(value.data() + run, stop - run);
             at = stop;
-            continue;
+        } else {
+            at = run + 1;
         }
-        if (!isSpace(c)) out += c;
-        ++at;
     }
     return out;
 }

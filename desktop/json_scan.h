@@ -22,13 +22,21 @@ bool isValue(std::string_view text);
 struct Member {
     std::string key;          // decoded
     std::string_view value;   // the value's original text
+    bool spaced = false;      // space lies between the value's tokens (compact would change it)
 };
 
-// The members of an object, in order, given the text of one valid JSON value; empty when it is not an object.
+// The members of an object, in order, when the whole text (whitespace around it allowed) is one valid
+// JSON object; empty otherwise. One pass over the text.
 std::optional<std::vector<Member>> objectMembers(std::string_view value);
+
+// The same for the first value of the text, when it is an object; whatever follows it is ignored.
+std::optional<std::vector<Member>> firstObjectMembers(std::string_view text);
 
 // The last member of that name (as a JSON decoder keeps the last), or empty.
 std::optional<std::string_view> member(const std::vector<Member>& members, std::string_view key);
+
+// The same as the member itself, or null.
+const Member* findMember(const std::vector<Member>& members, std::string_view key);
 
 // A valid JSON value with the whitespace between its tokens removed.
 std::string compact(std::string_view value);

@@ -65,12 +65,11 @@ struct LedgerStore {
             return;
         }
         // The first JSON value of the body counts; whatever follows it is ignored.
-        const std::optional<std::size_t> end = json_scan::valueEnd(body);
-        const auto members = end ? json_scan::objectMembers(std::string_view(body).substr(0, *end)) : std::nullopt;
-        const auto books = members ? json_scan::member(*members, "books") : std::nullopt;
+        const auto members = json_scan::firstObjectMembers(body);
+        const json_scan::Member* books = members ? json_scan::findMember(*members, "books") : nullptr;
         const auto by = members ? json_scan::member(*members, "by") : std::nullopt;
         const auto byText = by && *by != "null" ? json_scan::stringValue(*by) : std::optional<std::string>("");
-        if (!books || books->front() != '{' || !byText) {
+        if (!books || books->value.front() != '{' || !byText) {
             response.refuse(400, "bad books");
             return;
         }
@@ -84,12 +83,12 @@ struct LedgerStore {
         makeDailyBackup(this->books(folder), folder / "Backups", "books", context.clock);
         LedgerRecord next;
         next.rev = current.rev + 1;
-        next.books = json_scan::compact(*books);
+        next.books = books->spaced ? json_scan::compact(books->value) : std::string(books->value);
         next.savedAt = utcStamp(context.clock.now());
         next.savedBy = trimmed(*byText);
         body.clear();
         body.shrink_to_fit();
-        const std::string failure = writeAtomic(this->books(folder), encodeLedger(next));
+        const std::string failure = writeLedger(this->books(folder), next);
         if (!failure.empty()) {
             response.refuse(500, failure);
             return;
@@ -194,7 +193,6 @@ std::filesystem::path ledgerConfigFile(const platform::UserFolders& folders) {
 }
 
 std::optional<std::string> folderSetting(std::string_view settingText) {
-    if (!json_scan::isValue(settingText)) return std::nullopt;
     const auto members = json_scan::objectMembers(settingText);
     const auto value = members ? json_scan::member(*members, "folder") : std::nullopt;
     const auto folder = value ? json_scan::stringValue(*value) : std::nullopt;
@@ -218,7 +216,6 @@ std::filesystem::path cleanFolderPath(const std::string& typed) {
 
 LedgerRecord parseLedger(std::string_view fileText) {
     LedgerRecord record;
-    if (!json_scan::isValue(fileText)) return record;
     const auto members = json_scan::objectMembers(fileText);
     if (!members) return record;
     if (const auto rev = json_scan::member(*members, "rev"))
@@ -244,6 +241,22 @@ std::string encodeLedger(const LedgerRecord& record) {
     if (!record.savedBy.empty()) text += ",\"savedBy\":" + jsonText(record.savedBy);
     text += "}";
     return text;
+}
+
+std::string writeLedger(const std::filesystem::path& file, const LedgerRecord& record) {
+    // The same bytes as encodeLedger, written in pieces so the books are not copied once more.
+    const std::string head = "{\"rev\":" + std::to_string(record.rev) + ",\"books\":";
+    std::string tail;
+    if (!record.savedAt.empty()) tail += ",\"savedAt\":" + jsonText(record.savedAt);
+    if (!record.savedBy.empty()) tail += ",\"savedBy\":" + jsonText(record.savedBy);
+    tail += "}";
+    AtomicFileWriter writer(file);
+    std::string failure = writer.open();
+    if (failure.empty()) failure = writer.write(head.data(), head.size());
+    if (failure.empty()) failure = writer.write(record.books.data(), record.books.size());
+    if (failure.empty()) failure = writer.write(tail.data(), tail.size());
+    if (failure.empty()) failure = writer.commit();
+    return failure;
 }
 
 void registerLedgerApi(Router& router, HostContext& context) {

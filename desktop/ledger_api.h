@@ -38,5 +38,8 @@ LedgerRecord readLedger(const std::filesystem::path& folder);
 // The record as compact JSON, members in the order rev, books, savedAt, savedBy (empty ones left out).
 std::string encodeLedger(const LedgerRecord& record);
 
+// Writes the record as encodeLedger gives it to the file, atomically. Empty text, or the error.
+std::string writeLedger(const std::filesystem::path& file, const LedgerRecord& record);
+
 // Registers "/api/ledger/".
 void registerLedgerApi(Router& router, HostContext& context);

@@ -52,23 +52,27 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(path, kindError)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
+    // One read of the size the file has; the books file may be hundreds of megabytes.
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    std::string bytes;
-    if (!error) bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes(error ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // A file that grew meanwhile is read to its end.
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) bytes.append(piece, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return bytes;
 }
 
 bool makeDailyBackup(const std::filesystem::path& file, const std::filesystem::path& backups,
                      const std::string& prefix, const Clock& clock) {
-    const std::optional<std::string> current = readWholeFile(file);
-    if (!current) return false;
     const std::string today = clock.localDate(clock.now());
     const std::filesystem::path target = backups / pathFromText(backupName(prefix, today));
     std::error_code error;
     if (std::filesystem::exists(target, error) || error) return false;
+    const std::optional<std::string> current = readWholeFile(file);
+    if (!current) return false;
     if (!writeAtomic(target, *current).empty()) return false;
     std::vector<std::string> names;
     for (std::filesystem::directory_iterator entry(backups, error), end; !error && entry != end;

@@ -38,6 +38,22 @@ TEST(JsonScan, ListsObjectMembersAsSpansAndTheLastOfARepeatedKeyWins) {
     EXPECT_TRUE(objectMembers("{}")->empty());
 }
 
+TEST(JsonScan, MarksMembersWithSpaceBetweenTheirTokens) {
+    const auto members = objectMembers("{ \"a\" : {\"x\":[1,2]} , \"b\":{ \"y\":1}, \"c\":\" spaced string \", \"d\":[1 ]}");
+    ASSERT_TRUE(members);
+    EXPECT_FALSE(findMember(*members, "a")->spaced);
+    EXPECT_TRUE(findMember(*members, "b")->spaced);
+    EXPECT_FALSE(findMember(*members, "c")->spaced);
+    EXPECT_TRUE(findMember(*members, "d")->spaced);
+    EXPECT_FALSE(findMember(*members, "e"));
+}
+
+TEST(JsonScan, FirstObjectMembersIgnoresWhatFollowsTheObject) {
+    EXPECT_TRUE(firstObjectMembers("{\"a\":1} and more"));
+    EXPECT_FALSE(objectMembers("{\"a\":1} and more"));
+    EXPECT_FALSE(firstObjectMembers("[1] {\"a\":1}"));
+}
+
 TEST(JsonScan, CompactRemovesSpaceBetweenTokensButNotInsideStrings) {
     EXPECT_EQ(compact("{ \"a b\" : [ 1 ,\n 2 ] ,\t\"c\":\" x \\\" y \" }"), "{\"a b\":[1,2],\"c\":\" x \\\" y \"}");
 }
