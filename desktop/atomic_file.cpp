@@ -42,8 +42,11 @@ std::string AtomicFileWriter::open() {
     }
     std::string failure;
     for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string suffix = ".";
+        suffix += randomHex(6);
+        suffix += ".tmp";
         temporary_ = target_;
-        temporary_ += "." + randomHex(6) + ".tmp";
+        temporary_ += suffix;
         file_ = platform::createNewFile(temporary_, failure);
         if (file_) return {};
     }

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(Server, AnswersForbiddenToAnyOtherHost) {
-    for (const std::string host : {std::string("evil.example:") + std::to_string(port()), std::string("127.0.0.1"),
+    for (const std::string& host : {std::string("evil.example:") + std::to_string(port()), std::string("127.0.0.1"),
                                    std::string("127.0.0.1:1"), std::string("LOCALHOST:x")}) {
         const HttpAnswer answer = httpSend(port(), "GET", "/ledger/", "", {{"Host", host}});
         EXPECT_EQ(answer.status, 403) << host;
