@@ -18,8 +18,8 @@ let pageB;
 // A page of this browser profile, outside the program (its books store does not answer), with
 // the test's folder flag set before the page loads. alone: it stands for another computer, so
 // it does not hear the storage events the other page's changes make in this profile.
-async function openPage({ alone = false } = {}) {
-  const page = await context.newPage();
+async function openPage({ alone = false, within = context } = {}) {
+  const page = await within.newPage();
   await page.addInitScript(({ folder, alone }) => {
     localStorage.setItem('qm-ledger-test-folder', folder);
     if (alone) window.addEventListener('storage', (event) => event.stopImmediatePropagation(), true);
@@ -244,6 +244,47 @@ test('a write that fails turns the chip to reconnect, and reconnecting finds the
   await pageA.click('#chip-folder');
   await waitFor(async () => (await toastText(pageA)).startsWith('No books in the folder yet') || (await toastText(pageA)).startsWith('Could not read'), { what: 'the reconnect' });
   assert.equal(await pageA.textContent('#chip-folder'), `Shared folder: ${FOLDER}`);
+});
+
+test('a pull on focus while a folder holding books is being chosen leaves the books here until the user answers', async () => {
+  // A browser of its own (its own storage and origin-private folders) stands for a fresh computer.
+  const fresh = await program.browser.newContext();
+  try {
+    await fresh.route('**/api/**', (route) => route.abort());
+    const page = await openPage({ within: fresh });
+    await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Henry Here'));
+    await startCompany(page, { name: 'Here Steel', chart: 'general' });
+    await page.evaluate(async ({ folder, file }) => {
+      const engine = await import('/ledger/ledger-engine.js');
+      const books = engine.blank();
+      const there = engine.newCompany({ name: 'There Steel', chart: 'general' }, 'Theo There', new Date().toISOString());
+      books.companies.push(there);
+      books.current = there.id;
+      const root = await navigator.storage.getDirectory();
+      const dir = await root.getDirectoryHandle(folder, { create: true });
+      const writable = await (await dir.getFileHandle(file, { create: true })).createWritable();
+      await writable.write(JSON.stringify({ ...books, savedAt: new Date().toISOString(), savedBy: 'Theo There' }));
+      await writable.close();
+    }, { folder: FOLDER, file: FILE });
+    const theirs = await readShared(page);
+    await menuFolder(page);
+    // The window gets the focus back as the picker closes: keep giving it focus until the question shows.
+    await page.evaluate(() => {
+      window.focusing = setInterval(() => window.dispatchEvent(new Event('focus')), 0);
+    });
+    await extraButton(page, 'Choose the folder…');
+    await page.waitForFunction(() => document.getElementById('dlg-ask').open
+      && document.querySelector('#dlg-ask .dlg-title').textContent.startsWith('Books are already in'));
+    await page.evaluate(() => clearInterval(window.focusing));
+    const names = () => inPage(page, (app) => app.state.books.companies.map((c) => c.name));
+    assert.deepEqual(await names(), ['Here Steel'], 'nothing is taken before the user answers');
+    await page.click('#dlg-ask [data-role=cancel]');
+    const written = await writtenAfter(page, theirs.mod);
+    assert.deepEqual(JSON.parse(written.text).companies.map((c) => c.name), ['Here Steel']);
+    assert.deepEqual(await names(), ['Here Steel']);
+  } finally {
+    await fresh.close();
+  }
 });
 
 test('in the program the folder item is the Rezova folder\'s', async () => {

@@ -32,6 +32,9 @@ let changesMade = 0;
 let writeTimer = 0;
 // While the user is asked which books to keep, nothing is written over theirs.
 let asking = false;
+// While a folder just chosen is looked at and its question is open, no pull takes its books
+// unasked (the window gets the focus back as the picker closes).
+let choosing = false;
 
 export function pickerOffered() {
   return Boolean(testFolder) || typeof globalThis.showDirectoryPicker === 'function';
@@ -152,7 +155,7 @@ function askWhich(books, file, record) {
 // Reads the folder's books file when it is newer than what was last written or taken here;
 // manual: the user asked, so every outcome is told.
 export async function folderPull(manual = false) {
-  if (folder.state !== 'ok' || folder.busy || dialogOpen()) return;
+  if (folder.state !== 'ok' || folder.busy || choosing || dialogOpen()) return;
   try {
     let fileHandle;
     try {
@@ -173,7 +176,7 @@ export async function folderPull(manual = false) {
     const books = engine.clean(record);
     // A file without books is taken for damage: taking it would empty the books here.
     if (!books.companies.length) throw new Error('it holds no books');
-    if (folder.busy || dialogOpen()) return;
+    if (folder.busy || choosing || dialogOpen()) return;
     if (!folder.dirty) takeTheirs(books, file, typeof record.savedBy === 'string' ? record.savedBy : '');
     else askWhich(books, file, record);
   } catch (error) {
@@ -214,6 +217,7 @@ export async function folderChoose() {
   }
   if (!handle) return;
   Object.assign(folder, { handle, name: handle.name, state: 'ok', lastMod: 0, dirty: false });
+  choosing = true;
   try {
     await keepHandle(handle);
   } catch {
@@ -227,6 +231,7 @@ export async function folderChoose() {
     existing = null;
   }
   if (!existing) {
+    choosing = false;
     markChanged();
     toast(`The books are now kept in ${folder.name} too`);
     return;
@@ -241,9 +246,11 @@ export async function folderChoose() {
     ok: 'Open them here',
     onOk: () => {
       opened = true;
+      choosing = false;
       folderPull(true);
     },
     onClose: () => {
+      choosing = false;
       if (opened) return;
       folder.lastMod = existing.file.lastModified;
       markChanged();
