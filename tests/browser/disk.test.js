@@ -285,6 +285,40 @@ test('with the browser storage full the message shows once and every change stil
   await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('filler-')).forEach((k) => localStorage.removeItem(k)));
 });
 
+// Fills this browser's storage so that the books no longer fit in it.
+async function fillStorage() {
+  await page.evaluate(() => {
+    let size = 1 << 20;
+    let index = 0;
+    while (size >= 1) {
+      try {
+        localStorage.setItem(`filler-${index}`, 'x'.repeat(size));
+        index += 1;
+      } catch {
+        size >>= 1;
+      }
+    }
+  });
+}
+
+test('with the browser storage full a refused change keeps the company chosen in the picker', async () => {
+  await settled();
+  await startCompany(page, { name: 'Second set', chart: 'general' });
+  await settled();
+  await fillStorage();
+  await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Fills the storage', now)));
+  await settled();
+  const first = await page.$eval('#company-pick option', (option) => option.value);
+  await page.selectOption('#company-pick', first);
+  const refused = await inPage(page, (app) => app.change('', () => {
+    throw new Error('Refused on purpose.');
+  }));
+  assert.equal(refused, false);
+  assert.equal(await inPage(page, (app) => app.state.books.current), first, 'the restored books keep the company chosen');
+  assert.equal(await page.$eval('#company-pick', (picker) => picker.value), first);
+  await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('filler-')).forEach((k) => localStorage.removeItem(k)));
+});
+
 test('at start the folder\'s books replace whatever this browser held, without asking', async () => {
   await settled();
   await page.evaluate(() => {

@@ -32,9 +32,10 @@ export function currentCompany() {
   return engine.company(state.books) || null;
 }
 
-// The books' JSON text as they stand now (made once, then reused until the books change).
+// The books' JSON text as they stand now (made once, then reused until the books change, or
+// another company is chosen: the copy a refused change restores must keep the one on screen).
 export function booksText() {
-  if (state.booksText === null) {
+  if (state.booksText === null || state.textCurrent !== state.books.current) {
     state.booksText = JSON.stringify(state.books);
     state.textCurrent = state.books.current;
   }
@@ -125,7 +126,6 @@ export function store() {
     booksText(); // still the copy the next change restores, and what the folder is sent
     return false;
   }
-  if (state.textCurrent !== state.books.current) state.booksText = null;
   const books = booksText();
   try {
     localStorage.setItem(STORE_KEY, '{"books":' + books + ',"ui":' + JSON.stringify(state.ui) + '}');
