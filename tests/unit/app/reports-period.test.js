@@ -46,6 +46,16 @@ test('typing a date makes the period custom; a report at a date takes the To dat
   assert.deepEqual(typedDates('bs', '2026-01-01', '2026-01-31'), { rperiod: 'custom', rfrom: '2026-01-01', rto: '2026-01-31' });
 });
 
+test('an as-of date typed before the hidden From date is the date the report is made for', () => {
+  // The From box is hidden for a report at a date, so it still holds the period's start.
+  for (const kind of ['tb', 'bs']) {
+    const typed = typedDates(kind, '2026-01-01', '2025-12-31');
+    assert.deepEqual(typed, { rperiod: 'custom', rfrom: '2025-12-31', rto: '2025-12-31' }, kind);
+    assert.equal(periodDates(january, typed, '2026-02-10').to, '2025-12-31', kind);
+  }
+  assert.deepEqual(typedDates('pl', '2026-01-01', '2025-12-31'), { rperiod: 'custom', rfrom: '2026-01-01', rto: '2025-12-31' });
+});
+
 test('choosing dates of my own keeps the dates shown; another period keeps no dates of its own', () => {
   assert.deepEqual(chosenPeriod('custom', { from: '2026-01-01', to: '2026-02-10' }), { rperiod: 'custom', rfrom: '2026-01-01', rto: '2026-02-10' });
   assert.deepEqual(chosenPeriod('lastfy', { from: '2026-01-01', to: '2026-02-10' }), { rperiod: 'lastfy' });

@@ -78,10 +78,12 @@ export function periodDates(company, ui = {}, today = todayISO()) {
 }
 
 // The ui fields after a date is typed in either box: the period becomes custom with the boxes'
-// dates; a report at a date with an empty From takes the To date for it.
+// dates. A report at a date hides its From box, which still holds the period's start: when that
+// is empty or after the As of date typed, it takes the As of date, so the two are never swapped
+// and the report is made for the date typed.
 export function typedDates(kind, from, to) {
   const changes = { rperiod: 'custom', rfrom: from || '', rto: to || '' };
-  if (looksAtDate(kind) && !changes.rfrom) changes.rfrom = changes.rto;
+  if (looksAtDate(kind) && (!changes.rfrom || changes.rfrom > changes.rto)) changes.rfrom = changes.rto;
   return changes;
 }
 
