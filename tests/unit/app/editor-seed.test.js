@@ -43,6 +43,13 @@ test('a copy keeps ref, memo and lines, dated today when posted and with the dra
   assert.equal(copySeed(draft, '2026-03-01').date, '2026-02-02');
 });
 
+test('a copy of an adjusting entry is not marked adjusting: the mark is the copier\'s to give', () => {
+  const company = makeCompany();
+  const adjusting = addEntry(company, 'posted 2026-01-31 | Accrue power | 6900 75.5 | 2200 -75.5');
+  adjusting.adjusting = true;
+  assert.equal('adjusting' in copySeed(adjusting, '2026-03-01'), false);
+});
+
 test('a posted entry offers Reverse only when it is not reversed, not a reversal and not made by a document', () => {
   const company = makeCompany();
   const first = addEntry(company, 'posted 2026-01-15 | Truck repair | 6550 300 | 1000 -300');

@@ -11,11 +11,10 @@ function copyLines(entry) {
   });
 }
 
-// A new entry seeded from another: its reference, memo and lines, with the date given.
+// A new entry seeded from another: its reference, memo and lines, with the date given. The
+// adjusting mark is not carried over: a new entry takes it from the role of whoever keeps it.
 export function seedFrom(entry, date) {
-  const seed = { date: date || '', ref: entry.ref || '', memo: entry.memo || '', lines: copyLines(entry) };
-  if (entry.adjusting) seed.adjusting = true;
-  return seed;
+  return { date: date || '', ref: entry.ref || '', memo: entry.memo || '', lines: copyLines(entry) };
 }
 
 // "Copy as a new draft": dated today for a posted entry, else with the draft's own date.
