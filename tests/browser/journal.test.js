@@ -2,7 +2,7 @@
 // pasting cells, what keeps an entry from posting, keeping drafts, and reversing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, waitFor, inPage, startCompany, toastText, saveArtifact } from './harness.js';
+import { startProgram, waitFor, inPage, startCompany, toastText, saveArtifact, keepEntry } from './harness.js';
 
 let program;
 let page;
@@ -345,4 +345,27 @@ test('with the steel layer the lines have a Job column, and a job typed that is 
   await toastSays('Draft kept');
   const draft = (await books()).entries.find((entry) => entry.memo === 'Bolts for two jobs');
   assert.deepEqual(draft.lines.map((line) => [line.job, line.memo]), [['j-test-1', ''], [undefined, 'job: Harbor rail'], [undefined, '']]);
+});
+
+test('a copy of the accountant\'s adjusting entry made by the owner is not marked adjusting', async () => {
+  const id = await keepEntry(page, { date: '2026-03-31', memo: 'Accrue power', adjusting: true, post: true, lines: [['1000', 75.5], ['2100', -75.5]] });
+  await page.click(`#view-journal tbody.entry[data-entry="${id}"]`);
+  await page.waitForSelector('#dlg-entry[open]');
+  assert.equal(await page.isChecked('#dlg-entry .entry-adjusting'), true);
+  await page.click('#dlg-entry .entry-copy');
+  await waitFor(async () => (await page.textContent('#entry-title')) === 'New journal entry', { what: 'the copy' });
+  assert.equal(await page.inputValue('#dlg-entry .entry-memo'), 'Accrue power');
+  assert.equal(await page.isChecked('#dlg-entry .entry-adjusting'), false);
+  assert.equal(await page.isHidden('#dlg-entry .entry-adjusting-label'), true);
+  await closeEditor();
+});
+
+test('an account chosen in one company\'s journal does not empty another company\'s', async () => {
+  const picked = await page.$eval('#view-journal .journal-account', (select) => select.options[1].value);
+  await page.selectOption('#view-journal .journal-account', picked);
+  await startCompany(page, { name: 'Second Books', chart: 'general' });
+  await keepEntry(page, { date: '2026-04-01', memo: 'Opening cash', post: true, lines: [['1000', 500], ['3000', -500]] });
+  await waitFor(async () => (await page.$$eval('#view-journal tbody.entry .memo-text', (nodes) => nodes.map((node) => node.textContent))).includes('Opening cash'),
+    { what: 'the second company\'s entry listed' });
+  assert.equal(await page.inputValue('#view-journal .journal-account'), '');
 });

@@ -17,6 +17,14 @@ function sampleJournal() {
   );
 }
 
+test('an account filter naming no account of the company lists every entry, as the picker then shows', () => {
+  // The filters are kept across companies, so another company's account can be the one chosen.
+  const company = sampleJournal();
+  const other = account(makeCompany(), '6500').id;
+  assert.deepEqual(memos(company, { jacct: other }), memos(company, {}));
+  assert.equal(journalPage(company, { jacct: other }).count, 4);
+});
+
 test('journal filters keep only the entries each filter allows', (t) => {
   const company = sampleJournal();
   const checking = account(company, '1000').id;

@@ -1,7 +1,7 @@
 // Which entries the Journal lists and in what order, worked out from the books alone (no DOM),
 // so the screen, the export of the view and the benchmarks share one answer. Search texts of
 // posted entries are cached: a posted entry never changes, only the chart's labels can.
-import { money, acctLabel, cents, dollars, totals } from '../ledger-engine.js';
+import { money, acctLabel, accountById, cents, dollars, totals } from '../ledger-engine.js';
 
 export const JOURNAL_DRAWN = 400;
 
@@ -97,7 +97,9 @@ export function journalEntries(company, ui = {}) {
   const status = ui.jstatus || '';
   const from = ui.jfrom || '';
   const to = ui.jto || '';
-  const accountId = ui.jacct || '';
+  // The filters outlive a change of company; another company's account filters nothing, as the
+  // picker then shows "Every account".
+  const accountId = ui.jacct && accountById(company, ui.jacct) ? ui.jacct : '';
   const query = String(ui.jq || '').trim().toLowerCase();
   const context = query ? makeContext(company) : null;
   const listed = [];
