@@ -130,6 +130,17 @@ test('the profit and loss month by month shows dashes for empty months and brack
   saveArtifact('report-profit-and-loss.png', await page.screenshot({ fullPage: true }));
 });
 
+test('in a year month by month an account\'s number stays on the line of its name', async () => {
+  await choose({ rkind: 'pl', rperiod: 'custom', rfrom: '2026-01-01', rto: '2026-12-31', rmonth: true });
+  await page.waitForSelector('#view-reports .report-months');
+  const tops = await page.$eval('#view-reports .report-months tr[data-gl] .report-label', (cell) => {
+    const name = document.createRange();
+    name.selectNodeContents(cell.lastChild);
+    return { number: cell.querySelector('.report-num').getBoundingClientRect().bottom, name: name.getBoundingClientRect().bottom };
+  });
+  assert.ok(Math.abs(tops.number - tops.name) < 4, `number ends at ${tops.number}, name at ${tops.name}`);
+});
+
 test('a To date typed before the From date shows the report for the two dates swapped', async () => {
   await choose({ rkind: 'pl', rperiod: 'fy', rmonth: false });
   await page.fill('#view-reports .report-from', '2026-03-31');
@@ -141,6 +152,18 @@ test('a To date typed before the From date shows the report for the two dates sw
   assert.equal(await page.inputValue('#view-reports .report-period'), 'custom');
   assert.equal(await page.inputValue('#view-reports .report-from'), '2026-02-01');
   assert.equal(await page.inputValue('#view-reports .report-to'), '2026-03-31');
+});
+
+test('an as-of date typed before the fiscal year start shows the trial balance at that date', async () => {
+  await choose({ rkind: 'tb', rperiod: 'fy' });
+  await page.fill('#view-reports .report-to', '2025-12-31');
+  await page.dispatchEvent('#view-reports .report-to', 'change');
+  await waitFor(async () => (await page.textContent('#view-reports .report-sub')) === 'Keystone Fabrication · as of Dec 31, 2025',
+    { what: 'the trial balance as of the date typed' });
+  assert.equal(await page.inputValue('#view-reports .report-to'), '2025-12-31');
+  // Only last year's sale is in the books by then.
+  const rows = await reportRows();
+  assert.deepEqual(rowOf(rows, 'Total').slice(-2), ['800.00', '800.00']);
 });
 
 test('an account in a report opens its general ledger, and a ledger line opens its entry', async () => {
