@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startProgram, rezovaFolder, readBooksFile, waitFor, inPage, startCompany, toastText, saveArtifact,
+  startProgram, rezovaFolder, readBooksFile, waitFor, inPage, startCompany, toastText, saveArtifact, api,
 } from './harness.js';
 
 let program;
@@ -194,6 +194,71 @@ test('personal books fall back to the Journal from the Bills tab and to profit a
       bills: !document.querySelector('#tabs [data-tab=bills]').hidden };
   });
   assert.deepEqual(after, { tab: 'journal', rkind: 'pl', journal: true, bills: false });
+});
+
+test('the chips follow the picker in their order and colours', async () => {
+  const cases = [
+    [{ name: 'Year from April', chart: 'personal', fyStart: 4 }, { draft: true, closed: '2026-01-31' }, [
+      ['Debits equal credits', 'good'], ['1 draft to post', 'due'], ['Closed through Jan 31, 2026', 'plain'],
+      ['Year from April', 'plain'], ['Books: Rezova DEMO', 'good'], ['Personal finances', 'plain']]],
+    [{ name: 'Fab shop', chart: 'fabricator', fyStart: 7 }, { draft: true, second: true }, [
+      ['Debits equal credits', 'good'], ['2 drafts to post', 'due'], ['No period closed', 'plain'],
+      ['Fiscal year from July', 'plain'], ['Books: Rezova DEMO', 'good'], ['Steel layer', 'plain']]],
+  ];
+  for (const [settings, extra, expected] of cases) {
+    await inPage(page, (app, engine, { settings, extra }) => app.change('', ({ books, who, now }) => {
+      const company = engine.newCompany(settings, who, now);
+      const [debit, credit] = engine.sortedAccounts(company);
+      const line = (account, amount) => ({ acct: account.id, debit: amount > 0 ? amount : 0, credit: amount < 0 ? -amount : 0, memo: '' });
+      for (let i = 0; i < (extra.second ? 2 : 1); i++) {
+        engine.saveDraft(company, { date: '2026-03-02', memo: 'Waiting', lines: [line(debit, 5), line(credit, -5)] }, who, now);
+      }
+      if (extra.closed) company.closedThrough = extra.closed;
+      books.companies.push(company);
+      books.current = company.id;
+    }), { settings, extra });
+    await waitFor(async () => (await page.textContent('#chip-disk')) === 'Books: Rezova DEMO', { what: 'the save' });
+    const chips = (await page.$$eval('#chips .chip', (nodes) => nodes.map((n) => [n.textContent, n.className.replace('chip chip-', '')])))
+      .filter(([text]) => !text.startsWith('Accountant: '));
+    assert.deepEqual(chips, expected, settings.name);
+    const first = await page.$eval('#company-bar', (bar) => bar.firstElementChild.id);
+    assert.equal(first, 'company-pick');
+  }
+  await page.click('#chip-drafts');
+  const shown = await inPage(page, (app) => ({ tab: app.state.ui.tab, status: app.state.ui.jstatus }));
+  assert.deepEqual(shown, { tab: 'journal', status: 'draft' });
+});
+
+test('the page names its manifest and icons, and the host serves them as the manifest says', async () => {
+  const named = await page.evaluate(() => ({
+    manifest: document.querySelector('link[rel=manifest]').href,
+    icon: document.querySelector('link[rel=icon]').href,
+    touch: document.querySelector('link[rel=apple-touch-icon]').href,
+    fonts: document.querySelector('link[rel=stylesheet]').href,
+  }));
+  const path = (address) => new URL(address).pathname;
+  const manifest = await api(path(named.manifest));
+  assert.equal(manifest.status, 200);
+  const { icons, ...members } = manifest.json;
+  assert.deepEqual(members, {
+    name: 'Quillmontane Rezova', short_name: 'Rezova',
+    description: 'Accounting and bookkeeping: chart of accounts, journal, trial balance, profit and loss, balance sheet.',
+    start_url: './', scope: './', display: 'standalone', background_color: '#EDF1F5', theme_color: '#16324F',
+  });
+  assert.deepEqual(icons.map((icon) => [icon.sizes, icon.type, icon.purpose || '']),
+    [['192x192', 'image/png', ''], ['512x512', 'image/png', ''], ['512x512', 'image/png', 'maskable']]);
+  for (const icon of icons) {
+    const answer = await fetch(new URL(icon.src, named.manifest));
+    assert.equal(answer.status, 200, icon.src);
+    const bytes = Buffer.from(await answer.arrayBuffer());
+    assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG', icon.src);
+    assert.equal(`${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`, icon.sizes, icon.src);
+  }
+  for (const [address, type] of [[named.icon, 'image/svg+xml'], [named.touch, 'image/png'], [named.fonts, 'text/css']]) {
+    const answer = await api(path(address));
+    assert.equal(answer.status, 200, address);
+    assert.match(answer.headers.get('content-type'), new RegExp('^' + type.replace('+', '\\+')), address);
+  }
 });
 
 test('closing the app window ends the host with its closing line', async () => {
