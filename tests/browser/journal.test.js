@@ -300,6 +300,28 @@ test('on a narrow screen the journal drops the Entry and Ref columns and shows t
   }
 });
 
+test('on a phone the memo column keeps room to be read, and the amounts stay lined up under their headings', async () => {
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: 400, height: 860 });
+  try {
+    const widths = await page.$eval('#view-journal', (view) => {
+      const right = (node) => Math.round(node.getBoundingClientRect().right);
+      return {
+        memo: view.querySelector('tbody.entry tr.entry-head td.memo').getBoundingClientRect().width,
+        creditHead: right(view.querySelector('.journal-head th:last-child')),
+        creditCell: right(view.querySelector('tbody.entry tr.entry-head td:last-child')),
+        creditFoot: right(view.querySelector('.journal-footer .amount:last-child')),
+      };
+    });
+    assert.ok(widths.memo >= 120, `the memo column is ${widths.memo}px wide`);
+    assert.equal(widths.creditCell, widths.creditHead);
+    assert.equal(widths.creditFoot, widths.creditHead);
+    saveArtifact('journal-phone.png', await page.screenshot({ fullPage: true }));
+  } finally {
+    if (size) await page.setViewportSize(size);
+  }
+});
+
 test('a refused post leaves the editor open and the books as they were', async () => {
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.closeThrough(company, '2026-01-31', who, now)));
   const before = await books();
