@@ -246,42 +246,80 @@ test('a write that fails turns the chip to reconnect, and reconnecting finds the
   assert.equal(await pageA.textContent('#chip-folder'), `Shared folder: ${FOLDER}`);
 });
 
-test('a pull on focus while a folder holding books is being chosen leaves the books here until the user answers', async () => {
-  // A browser of its own (its own storage and origin-private folders) stands for a fresh computer.
+// A page in a browser of its own (its own storage and origin-private folders), standing for a
+// fresh computer, with books of its own; gives { fresh, page }.
+async function freshComputer(companyName) {
   const fresh = await program.browser.newContext();
+  await fresh.route('**/api/**', (route) => route.abort());
+  const page = await openPage({ within: fresh });
+  await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Henry Here'));
+  await startCompany(page, { name: companyName, chart: 'general' });
+  return { fresh, page };
+}
+
+// Writes a shared file holding another person's company, as another computer would; gives the file.
+async function writeTheirs(page, companyName) {
+  await page.evaluate(async ({ folder, file, companyName }) => {
+    const engine = await import('/ledger/ledger-engine.js');
+    const books = engine.blank();
+    const there = engine.newCompany({ name: companyName, chart: 'general' }, 'Theo There', new Date().toISOString());
+    books.companies.push(there);
+    books.current = there.id;
+    const root = await navigator.storage.getDirectory();
+    const dir = await root.getDirectoryHandle(folder, { create: true });
+    const writable = await (await dir.getFileHandle(file, { create: true })).createWritable();
+    await writable.write(JSON.stringify({ ...books, savedAt: new Date().toISOString(), savedBy: 'Theo There' }));
+    await writable.close();
+  }, { folder: FOLDER, file: FILE, companyName });
+  return readShared(page);
+}
+
+const companyNames = (page) => inPage(page, (app) => app.state.books.companies.map((c) => c.name));
+
+const choosingAsked = (page) => page.waitForFunction(() => document.getElementById('dlg-ask').open
+  && document.querySelector('#dlg-ask .dlg-title').textContent.startsWith('Books are already in'));
+
+test('a pull on focus while a folder holding books is being chosen leaves the books here until the user answers', async () => {
+  const { fresh, page } = await freshComputer('Here Steel');
   try {
-    await fresh.route('**/api/**', (route) => route.abort());
-    const page = await openPage({ within: fresh });
-    await page.evaluate(() => localStorage.setItem('qm-ledger-who', 'Henry Here'));
-    await startCompany(page, { name: 'Here Steel', chart: 'general' });
-    await page.evaluate(async ({ folder, file }) => {
-      const engine = await import('/ledger/ledger-engine.js');
-      const books = engine.blank();
-      const there = engine.newCompany({ name: 'There Steel', chart: 'general' }, 'Theo There', new Date().toISOString());
-      books.companies.push(there);
-      books.current = there.id;
-      const root = await navigator.storage.getDirectory();
-      const dir = await root.getDirectoryHandle(folder, { create: true });
-      const writable = await (await dir.getFileHandle(file, { create: true })).createWritable();
-      await writable.write(JSON.stringify({ ...books, savedAt: new Date().toISOString(), savedBy: 'Theo There' }));
-      await writable.close();
-    }, { folder: FOLDER, file: FILE });
-    const theirs = await readShared(page);
+    const theirs = await writeTheirs(page, 'There Steel');
     await menuFolder(page);
     // The window gets the focus back as the picker closes: keep giving it focus until the question shows.
     await page.evaluate(() => {
       window.focusing = setInterval(() => window.dispatchEvent(new Event('focus')), 0);
     });
     await extraButton(page, 'Choose the folder…');
-    await page.waitForFunction(() => document.getElementById('dlg-ask').open
-      && document.querySelector('#dlg-ask .dlg-title').textContent.startsWith('Books are already in'));
+    await choosingAsked(page);
     await page.evaluate(() => clearInterval(window.focusing));
-    const names = () => inPage(page, (app) => app.state.books.companies.map((c) => c.name));
-    assert.deepEqual(await names(), ['Here Steel'], 'nothing is taken before the user answers');
+    assert.deepEqual(await companyNames(page), ['Here Steel'], 'nothing is taken before the user answers');
     await page.click('#dlg-ask [data-role=cancel]');
     const written = await writtenAfter(page, theirs.mod);
     assert.deepEqual(JSON.parse(written.text).companies.map((c) => c.name), ['Here Steel']);
-    assert.deepEqual(await names(), ['Here Steel']);
+    assert.deepEqual(await companyNames(page), ['Here Steel']);
+  } finally {
+    await fresh.close();
+  }
+});
+
+test('a change still waiting to be written is not written over a chosen folder\'s books while the user is asked', async () => {
+  const { fresh, page } = await freshComputer('Here Works');
+  try {
+    await menuFolder(page);
+    await extraButton(page, 'Choose the folder…');
+    await writtenAfter(page, 0);
+    const theirs = await writeTheirs(page, 'There Works');
+    // A change, and at once another folder chosen, before the change's wait for writing is over.
+    await page.evaluate(async () => {
+      const app = await import('/ledger/ledger-app.js');
+      app.change('', ({ company }) => { company.name = 'Here Works, renamed'; });
+      document.querySelector('#file-menu [data-act="folder"]').click();
+      [...document.querySelectorAll('#dlg-ask .dlg-extra button')].find((b) => b.textContent === 'Choose another folder…').click();
+    });
+    await choosingAsked(page);
+    await page.waitForTimeout(1500);
+    assert.deepEqual(await readShared(page), theirs, 'their file is left as it is while the question is open');
+    await page.click('#dlg-ask [data-role=ok]');
+    await waitFor(async () => (await companyNames(page))[0] === 'There Works', { what: 'their books opened' });
   } finally {
     await fresh.close();
   }

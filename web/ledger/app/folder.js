@@ -33,7 +33,7 @@ let writeTimer = 0;
 // While the user is asked which books to keep, nothing is written over theirs.
 let asking = false;
 // While a folder just chosen is looked at and its question is open, no pull takes its books
-// unasked (the window gets the focus back as the picker closes).
+// unasked (the window gets the focus back as the picker closes) and nothing is written there.
 let choosing = false;
 
 export function pickerOffered() {
@@ -95,7 +95,7 @@ function folderText() {
 }
 
 async function writeNow() {
-  if (folder.state !== 'ok' || folder.busy || asking) return;
+  if (folder.state !== 'ok' || folder.busy || asking || choosing) return;
   folder.busy = true;
   const sent = changesMade;
   let changedMeanwhile = false;
