@@ -325,6 +325,28 @@ test('a change still waiting to be written is not written over a chosen folder\'
   }
 });
 
+test('a browser without a folder picker says so and offers only Close', async () => {
+  const fresh = await program.browser.newContext();
+  try {
+    await fresh.route('**/api/**', (route) => route.abort());
+    const page = await fresh.newPage();
+    await page.addInitScript(() => { delete window.showDirectoryPicker; });
+    await page.goto(appAddress);
+    await page.waitForFunction(() => document.getElementById('welcome') && document.readyState === 'complete');
+    await startCompany(page, { name: 'Pickerless', chart: 'general' });
+    await menuFolder(page);
+    assert.equal(await page.textContent('#dlg-ask .dlg-title'), 'A shared folder');
+    assert.equal(await page.textContent('#dlg-ask .dlg-body'),
+      'This browser cannot keep the books in a folder: it takes Chrome or Edge on a computer. Use Save a copy and Open instead: send the copy to the accountant, and open the one they send back.');
+    assert.deepEqual(await page.$$eval('#dlg-ask .dlg-body strong', (bold) => bold.map((b) => b.textContent)), ['Save a copy', 'Open']);
+    assert.equal(await page.$$eval('#dlg-ask .dlg-extra button', (b) => b.length), 0);
+    assert.equal(await page.isHidden('#dlg-ask [data-role=cancel]'), true);
+    assert.equal(await page.textContent('#dlg-ask [data-role=ok]'), 'Close');
+  } finally {
+    await fresh.close();
+  }
+});
+
 test('in the program the folder item is the Rezova folder\'s', async () => {
   const page = program.page;
   await page.waitForFunction(() => document.querySelector('#file-menu [data-act="folder"] .menu-label').textContent === 'The Rezova folder…');
