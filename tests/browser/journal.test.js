@@ -322,6 +322,21 @@ test('on a phone the memo column keeps room to be read, and the amounts stay lin
   }
 });
 
+test('on a phone an entry\'s account and amount boxes are wide enough for what they hold', async () => {
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: 400, height: 860 });
+  try {
+    await page.click('#view-journal tbody.entry tr.entry-head');
+    await page.waitForSelector('#dlg-entry[open]');
+    const cut = await page.$$eval('#dlg-entry .entry-lines input:is([data-field=account], [data-field=debit], [data-field=credit])',
+      (boxes) => boxes.filter((box) => box.value && box.scrollWidth > box.clientWidth).map((box) => box.value));
+    assert.deepEqual(cut, []);
+  } finally {
+    if (await page.isVisible('#dlg-entry')) await closeEditor();
+    if (size) await page.setViewportSize(size);
+  }
+});
+
 test('a refused post leaves the editor open and the books as they were', async () => {
   await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.closeThrough(company, '2026-01-31', who, now)));
   const before = await books();
