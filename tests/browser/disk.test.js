@@ -172,6 +172,32 @@ test('a save that fails shows its message once, the chip says so, and a retry re
   assert.deepEqual(readBooksFile(folder).books.companies[0].log.slice(-2).map((l) => l.text), ['While away', 'Still away']);
 });
 
+test('after failed saves, taking the books another saved meanwhile clears the warning chip', async (t) => {
+  await settled();
+  try {
+    lockFolder(folder, true);
+  } catch {
+    t.skip('this file system cannot lock a folder');
+    return;
+  }
+  try {
+    await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Lost to theirs', now)));
+    await page.waitForSelector('#chip-disk.chip-warn');
+  } finally {
+    lockFolder(folder, false);
+  }
+  const theirs = await saveElsewhere('Their name', 'Sam on DESK2');
+  await page.waitForSelector('#dlg-ask[open]', { timeout: 20000 });
+  assert.equal(await page.textContent('#dlg-ask .dlg-title'), 'The books were changed in two places');
+  await page.click('#dlg-ask [data-role=ok]');
+  const kept = () => inPage(page, (app, engine) => engine.company(app.state.books).log.map((l) => l.text));
+  await waitFor(async () => !(await kept()).includes('Lost to theirs'), { what: 'their books taken' });
+  assert.equal(rev(), theirs);
+  assert.equal(await page.textContent('#chip-disk'), 'Books: Rezova DEMO');
+  assert.equal(await page.getAttribute('#chip-disk', 'class'), 'chip chip-good');
+  assert.equal(await inPage(page, (app) => app.disk.err), '');
+});
+
 async function moveTo(path) {
   await page.click('#file-button');
   await page.click('.menu-item[data-act=folder]');

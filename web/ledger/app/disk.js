@@ -76,6 +76,8 @@ export async function diskRead({ atStart = false, keepHere = false, record: aske
     setBooks(engine.clean(record.books));
     disk.rev = rev;
     disk.dirty = false;
+    // The books here are now the folder's own: an earlier failed save has nothing left to save.
+    disk.err = '';
     render();
     storeSoon();
     if (!atStart) {
