@@ -167,3 +167,31 @@ test('a page rule for the dark scheme applies with Dark on a light device and no
   assert.equal(await page.evaluate(() => localStorage.getItem('qm-theme')), null);
   await waitFor(async () => (await hostTheme()) === '', { what: 'the empty choice sent' });
 });
+
+test('a choice made in another tab is taken here, and a style rewritten later is switched too', async () => {
+  const { page, context } = programs[0];
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.evaluate(() => window.QMTheme.set(''));
+  const other = await context.newPage();
+  try {
+    await other.goto(page.url());
+    await other.waitForFunction(() => window.QMTheme);
+    await other.evaluate(() => window.QMTheme.set('dark'));
+    await waitFor(async () => (await seen(page)).choice === 'dark', { what: 'the other tab\'s choice' });
+    const here = await seen(page);
+    assert.equal(here.hint, 'dark');
+    assert.equal(here.background, DARK_BACKGROUND);
+    const outline = await page.evaluate(async () => {
+      const style = document.createElement('style');
+      style.textContent = '#welcome, #company-bar { outline-color: rgb(9, 9, 9); }';
+      document.head.append(style);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      style.textContent = '@media (prefers-color-scheme: dark) { #welcome, #company-bar { outline-color: rgb(4, 5, 6); } }';
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      return getComputedStyle(document.getElementById('company-bar')).outlineColor;
+    });
+    assert.equal(outline, 'rgb(4, 5, 6)', 'the rewritten rules follow Dark on a light device');
+  } finally {
+    await other.close();
+  }
+});
