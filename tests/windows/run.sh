@@ -5,6 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 exe=build-win/rezova.exe
+[[ -f build-win/fake_edge.exe ]] || { echo "windows: build-win/fake_edge.exe is missing (make windows)" >&2; exit 1; }
 wine=$(command -v wine64 || command -v wine || ls /usr/lib/wine/wine64 2>/dev/null)
 if [[ ! -f $exe ]]; then echo "windows: $exe is missing (make windows)" >&2; exit 1; fi
 if [[ -z $wine ]]; then echo "windows: wine64 is not installed" >&2; exit 1; fi
@@ -51,6 +52,27 @@ status=$(curl -s -o /dev/null -w '%{http_code}' -X PUT --data-binary '{"books":{
 [[ $status == 409 ]]; check "refuses a save on an old revision" $?
 grep -q '^Opened in your default browser' <(tr -d '\r' < "$work/console.txt"); check "falls back to the default browser without Edge" $?
 
-tr -d "\r" < "$work/console.txt"
+# With Edge in two of its places: the one under ProgramFiles(x86) is started with exactly the six
+# arguments, and the host ends with it.
+kill "$host" 2>/dev/null
+"$(dirname "$wine")/wineserver" -k 2>/dev/null
+host=""
+for place in pf86 local; do
+  mkdir -p "$work/$place/Microsoft/Edge/Application"
+  cp build-win/fake_edge.exe "$work/$place/Microsoft/Edge/Application/msedge.exe"
+done
+timeout 90 "$wine" cmd /c "set ProgramFiles(x86)=$(windows "$work/pf86")&& set LOCALAPPDATA=$(windows "$work/local")&& set APPDATA=$(windows "$work/appdata")&& set USERPROFILE=$(windows "$work/profile")&& set REZOVA_FAKE_EDGE_LOG=$(windows "$work")\\edge.log&& $(windows "$exe")" \
+  > "$work/console-edge.txt" 2>/dev/null
+status=$?
+[[ $status == 0 ]]; check "ends with status 0 when the Edge window closes ($status)" $?
+tr -d '\r' < "$work/console-edge.txt" | grep -qx 'Opened the app window in msedge.exe.' && tr -d '\r' < "$work/console-edge.txt" | grep -qx 'App window closed.'
+check "says it opened the app window and that it closed" $?
+profile="$(windows "$work/local")\\QuillmontaneConnections\\EdgeProfileLedgerDemo"
+expected=$(printf '%s\n' "$(windows "$work/pf86")\\Microsoft\\Edge\\Application\\msedge.exe" \
+  "--app=http://127.0.0.1:47866/ledger/" "--user-data-dir=$profile" "--no-first-run" \
+  "--no-default-browser-check" "--remote-debugging-port=0" "--window-size=1440,960")
+[[ $(tr -d '\r' < "$work/edge.log" 2>/dev/null) == "$expected" ]]; check "starts the Edge under ProgramFiles(x86) with exactly six arguments" $?
+if [[ $failed != 0 ]]; then tr -d '\r' < "$work/console.txt"; tr -d '\r' < "$work/console-edge.txt"; cat "$work/edge.log" 2>/dev/null; fi
+
 echo "windows: $passed passed, $failed failed"
 [[ $failed == 0 ]]
