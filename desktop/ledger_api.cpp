@@ -132,6 +132,11 @@ struct LedgerStore {
             response.refuse(400, usage);
             return;
         }
+        if (sent["path"].get<std::string>().find('\0') != std::string::npos) {
+            // The system would read the path only up to that character: another folder than the one named.
+            response.refuse(400, "cannot use that folder: the path holds a NUL character");
+            return;
+        }
         const std::filesystem::path target = cleanFolderPath(sent["path"].get<std::string>());
         std::error_code error;
         std::filesystem::create_directories(target, error);

@@ -198,6 +198,11 @@ TEST_F(BooksStore, AFolderMoveWithoutAUsablePathIsRefused) {
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.body.rfind("cannot use that folder: ", 0), 0u) << refused.body;
     EXPECT_FALSE(std::filesystem::exists(settingFile()));
+    const HttpAnswer cut = send("POST", "/api/ledger/folder", "{\"path\":\"" + home.path().string() + "/a\\u0000b\"}");
+    EXPECT_EQ(cut.status, 400);
+    EXPECT_EQ(cut.body, "cannot use that folder: the path holds a NUL character\n");
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "a"));
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
 }
 
 TEST_F(BooksStore, ASettingFileThatCannotBeWrittenAnswers500) {
