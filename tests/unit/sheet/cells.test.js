@@ -27,6 +27,20 @@ test('toSerial runs a day past the month end into the next month', () => {
   assert.equal(toSerial('2026-02-30'), toSerial('2026-03-02'));
 });
 
+const runOnCases = [
+  ['2026-02-30', 46083],
+  ['2024-02-30', 45352],
+  ['2026-04-31', 46143],
+  ['2026-12-32', 46388],
+  ['2026-01-00', 46022],
+];
+
+for (const [text, serial] of runOnCases) {
+  test(`toSerial of the impossible day ${text} is the day number ${serial} it runs on to`, () => {
+    assert.equal(toSerial(text), serial);
+  });
+}
+
 test('toSerial of text that is not a date gives no number', () => {
   for (const text of ['', 'Dec 5, 2026', '2026-1-05', 12345, undefined]) assert.equal(toSerial(text), undefined);
 });

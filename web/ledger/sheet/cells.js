@@ -1,10 +1,19 @@
 // Spreadsheet cell coordinates and Excel day numbers (the 1900 date system, day 25569 = 1970-01-01),
-// worked with the engine's day numbers, which are plain UTC arithmetic.
+// all plain UTC day arithmetic, so no time zone moves a date.
 
-import { dayNum, daysOfSerial, isoOf } from '../engine/dates.js';
+import { daysOfSerial, isoOf } from '../engine/dates.js';
 
 const EPOCH_SERIAL = 25569;
 const ISO_SHAPE = /^\d{4}-\d{2}-\d{2}$/;
+const DAY_MS = 86400000;
+
+// Days from 1970-01-01 of the text's year, month and day taken as counts, so an impossible day runs
+// on into the next month the way a spreadsheet's DATE does; the engine's day numbers take valid dates only.
+function runOnDays(iso) {
+  const moment = new Date(0);
+  moment.setUTCFullYear(Number(iso.slice(0, 4)), Number(iso.slice(5, 7)) - 1, Number(iso.slice(8, 10)));
+  return Math.round(moment.getTime() / DAY_MS);
+}
 
 /** The ISO date of an Excel day number; a time of day in the fraction keeps its own day. */
 export function fromSerial(serial) {
@@ -14,7 +23,7 @@ export function fromSerial(serial) {
 
 /** The Excel day number of YYYY-MM-DD; a day past the month's end runs on; other text gives undefined. */
 export function toSerial(iso) {
-  return typeof iso === 'string' && ISO_SHAPE.test(iso) ? dayNum(iso) + EPOCH_SERIAL : undefined;
+  return typeof iso === 'string' && ISO_SHAPE.test(iso) ? runOnDays(iso) + EPOCH_SERIAL : undefined;
 }
 
 /** Column letters of a column number (1 is A, 27 is AA); 0 or less gives ''. */
