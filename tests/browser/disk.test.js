@@ -277,9 +277,9 @@ test('a backup opens in place of the books as one change, signed and saved', asy
   assert.ok(!texts.includes('After the move'), 'the books are the backup\'s');
 });
 
-test('with the browser storage full the message shows once and every change still reaches the folder', async () => {
-  await settled();
-  const filled = await page.evaluate(() => {
+// Fills this browser's storage so that the books no longer fit in it.
+async function fillStorage() {
+  return page.evaluate(() => {
     let size = 1 << 20;
     let index = 0;
     while (size >= 1) {
@@ -292,6 +292,11 @@ test('with the browser storage full the message shows once and every change stil
     }
     return index;
   });
+}
+
+test('with the browser storage full the message shows once and every change still reaches the folder', async () => {
+  await settled();
+  const filled = await fillStorage();
   assert.ok(filled > 0);
   const before = rev();
   await page.evaluate(() => { document.getElementById('toast').hidden = true; });
@@ -310,22 +315,6 @@ test('with the browser storage full the message shows once and every change stil
   assert.deepEqual(readBooksFile(folder).books.companies[0].log.slice(-2).map((l) => l.text), ['Full one', 'Full two']);
   await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('filler-')).forEach((k) => localStorage.removeItem(k)));
 });
-
-// Fills this browser's storage so that the books no longer fit in it.
-async function fillStorage() {
-  await page.evaluate(() => {
-    let size = 1 << 20;
-    let index = 0;
-    while (size >= 1) {
-      try {
-        localStorage.setItem(`filler-${index}`, 'x'.repeat(size));
-        index += 1;
-      } catch {
-        size >>= 1;
-      }
-    }
-  });
-}
 
 test('with the browser storage full a refused change keeps the company chosen in the picker', async () => {
   await settled();
