@@ -95,7 +95,11 @@ std::string headText(const Response& response, std::uint64_t length, bool closin
                        "\r\n";
     for (const auto& [name, value] : response.headers) {
         if (equalsIgnoringCase(name, "Content-Length") || equalsIgnoringCase(name, "Connection")) continue;
-        head += name + ": " + value + "\r\n";
+        // A line break inside a value would start a header of its own.
+        std::string safe = value;
+        for (char& c : safe)
+            if (c == '\r' || c == '\n') c = ' ';
+        head += name + ": " + safe + "\r\n";
     }
     if (withLength) head += "Content-Length: " + std::to_string(length) + "\r\n";
     if (closing) head += "Connection: close\r\n";
@@ -318,10 +322,14 @@ void HttpServer::serveConnection(std::shared_ptr<void> handle) {
             asio::write(socket, asio::buffer(headBytes), error);
             if (!error && hasBody && !head) {
                 if (response.streamBody) {
+                    std::uint64_t written = 0;
                     response.streamBody([&](const char* data, std::size_t size) {
                         asio::write(socket, asio::buffer(data, size), error);
+                        written += size;
                         return !error;
                     });
+                    // A body that fell short of its length leaves the client waiting: end the connection.
+                    if (written != length) break;
                 } else {
                     asio::write(socket, asio::buffer(response.body), error);
                 }

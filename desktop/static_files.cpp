@@ -7,6 +7,7 @@
 
 #include "host_context.h"
 #include "routes.h"
+#include "url_text.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void registerAppFiles(Router& router, HostContext& context) {
         if (!file) {
             if (builtInFolder(relative)) {
                 const std::size_t slash = path.rfind('/');
-                response.redirect(301, path.substr(slash + 1) + "/");
+                response.redirect(301, encodePath(path.substr(slash + 1)) + "/");
                 return;
             }
             response.refuse(404, "not found");

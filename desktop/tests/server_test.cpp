@@ -155,6 +155,27 @@ TEST_F(Server, ServesConnectionsConcurrently) {
     EXPECT_EQ(answered, 16);
 }
 
+TEST_F(Server, ALineBreakInAHeaderValueCannotStartAHeaderOfItsOwn) {
+    server->routes().handle("/echo-name", [](Request& request, Response& response) {
+        response.setHeader("X-Name", request.query("name").value_or(""));
+        response.status = 204;
+    });
+    const std::string answer = raw("GET /echo-name?name=a%0D%0ASet-Cookie:%20x=1 HTTP/1.1\r\nHost: " +
+                                   own("127.0.0.1") + "\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(answer.find("X-Name: a  Set-Cookie: x=1\r\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("\nSet-Cookie"), std::string::npos) << answer;
+}
+
+TEST_F(Server, AStreamedBodyThatFallsShortEndsTheConnection) {
+    server->routes().handle("/short", [](Request&, Response& response) {
+        response.streamLength = 100;
+        response.streamBody = [](const std::function<bool(const char*, std::size_t)>& write) { write("only this", 9); };
+    });
+    const std::string answer = raw("GET /short HTTP/1.1\r\nHost: " + own("127.0.0.1") + "\r\n\r\n");
+    EXPECT_NE(answer.find("Content-Length: 100\r\n"), std::string::npos);
+    EXPECT_EQ(answer.substr(answer.size() - 9), "only this");  // and the server closed rather than wait
+}
+
 TEST(ServerListen, ASecondServerCannotBindTheSameAddress) {
     FakeClock clock;
     HttpServer first(0, clock);
