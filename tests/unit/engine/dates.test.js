@@ -92,3 +92,16 @@ test('isISO agrees with the day-number round trip on every day around the edges 
     }
   }
 });
+
+test('date arithmetic on something that is not a date gives no date instead of failing', () => {
+  for (const value of [undefined, null, '', 'junk', '2026-02-30', 20261205, {}]) {
+    const shown = JSON.stringify(value) ?? 'undefined';
+    assert.equal(addDays(value, 1), '', `addDays ${shown}`);
+    assert.equal(addMonths(value, 1), '', `addMonths ${shown}`);
+    assert.equal(monthEnd(value), '', `monthEnd ${shown}`);
+    if (value !== '2026-02-30') assert.ok(Number.isNaN(dayNum(value)), `dayNum ${shown}`);
+  }
+  for (const days of [NaN, Infinity, -Infinity, undefined]) assert.equal(isoOf(days), '', String(days));
+  assert.equal(todayISO('not a time'), '');
+  assert.equal(addDays('2026-12-31', 1), '2027-01-01');
+});

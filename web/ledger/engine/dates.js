@@ -50,13 +50,16 @@ function digitsAt(text, start, count) {
   return value;
 }
 
-// Day number of a valid date (days from 1970-01-01, negative before).
+// Day number of a date (days from 1970-01-01, negative before). Plain arithmetic on the digits,
+// so a day past the month's end runs on into the next month; text not shaped YYYY-MM-DD gives NaN.
 export function dayNum(date) {
+  if (!hasDateShape(date)) return NaN;
   return daysFromCivil(digitsAt(date, 0, 4), digitsAt(date, 5, 2), digitsAt(date, 8, 2));
 }
 
-// Date text of a day number; the year is written as is, never padded.
+// Date text of a day number; the year is written as is, never padded. No number gives ''.
 export function isoOf(days) {
+  if (typeof days !== 'number' || !Number.isFinite(days)) return '';
   const [year, month, day] = civilFromDays(Math.round(days));
   return year + '-' + pad(month) + '-' + pad(day);
 }
@@ -67,31 +70,43 @@ function isDigit(code) {
   return code >= 48 && code <= 57;
 }
 
-// Text YYYY-MM-DD naming a real day of a year 1000 to 9999 (the day-number round trip, worked
-// out directly since books hold hundreds of thousands of dates).
-export function isISO(value) {
+// Text of four digits, "-", two digits, "-", two digits.
+function hasDateShape(value) {
   if (typeof value !== 'string' || value.length !== 10) return false;
   if (value.charCodeAt(4) !== 45 || value.charCodeAt(7) !== 45) return false;
   for (const at of DIGIT_PLACES) if (!isDigit(value.charCodeAt(at))) return false;
+  return true;
+}
+
+// Text YYYY-MM-DD naming a real day of a year 1000 to 9999 (the day-number round trip, worked
+// out directly since books hold hundreds of thousands of dates).
+export function isISO(value) {
+  if (!hasDateShape(value)) return false;
   const year = digitsAt(value, 0, 4);
   const month = digitsAt(value, 5, 2);
   const day = digitsAt(value, 8, 2);
   return year >= 1000 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
+// The date n days on; '' for no date.
 export function addDays(date, n) {
+  if (!isISO(date)) return '';
   return isoOf(dayNum(date) + n);
 }
 
+// The last day of the date's month; '' for no date.
 export function monthEnd(date) {
+  if (!isISO(date)) return '';
   const year = digitsAt(date, 0, 4);
   const month = digitsAt(date, 5, 2);
   return date.slice(0, 8) + pad(daysInMonth(year, month));
 }
 
-// The date n months on, its day clamped to the new month's length.
+// The date n months on, its day clamped to the new month's length; '' for no date.
 export function addMonths(date, n) {
-  const count = digitsAt(date, 0, 4) * 12 + digitsAt(date, 5, 2) - 1 + n;
+  if (!isISO(date)) return '';
+  const count = digitsAt(date, 0, 4) * 12 + digitsAt(date, 5, 2) - 1 + Math.trunc(n);
+  if (!Number.isFinite(count)) return '';
   const year = Math.floor(count / 12);
   const month = count - year * 12 + 1;
   const day = Math.min(digitsAt(date, 8, 2), daysInMonth(year, month));
@@ -101,6 +116,7 @@ export function addMonths(date, n) {
 // The local calendar date of a moment (a Date, milliseconds or a timestamp; default now).
 export function todayISO(moment) {
   const at = moment === undefined ? new Date() : new Date(moment);
+  if (Number.isNaN(at.getTime())) return '';
   return at.getFullYear() + '-' + pad(at.getMonth() + 1) + '-' + pad(at.getDate());
 }
 
