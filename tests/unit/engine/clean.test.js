@@ -2,6 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { clean, cleanAccount, cleanEntry, cleanLine, readBooks } from '../../../web/ledger/engine/clean.js';
 import { verify } from '../../../web/ledger/engine/checks.js';
+import { review, reviewItems } from '../../../web/ledger/engine/review.js';
 import { booksOf, NOW } from './fixture.js';
 
 const one = (companyFields) => clean({ companies: [{ id: 'c1', ...companyFields }] }).companies[0];
@@ -88,6 +89,17 @@ test('company fields are repaired: name, fiscal month, chart, closed-through dat
   assert.deepEqual([read.name, read.fyStart, read.chart, read.closedThrough, read.created], ['My company', 12, 'general', '', '']);
   assert.equal(one({ closedThrough: '2026-03-31' }).closedThrough, '2026-03-31');
   assert.match(clean({ companies: [{}] }).companies[0].id, /^c/);
+});
+
+test('a stored company name is kept as written, so an approval of the settings still holds once the books are read', () => {
+  assert.equal(one({ name: '  Acme Steel ' }).name, '  Acme Steel ');
+  assert.equal(one({ name: 42 }).name, '42');
+  for (const empty of [undefined, null, '', '   ']) assert.equal(one({ name: empty }).name, 'My company', String(empty));
+  const company = booksOf({});
+  company.name = 'Acme Steel '; // as another program or a hand edit left it
+  review(company, 'settings', 'approved', '', 'Cy', 'accountant', NOW);
+  const read = clean(JSON.parse(JSON.stringify({ companies: [company] }))).companies[0];
+  assert.equal(reviewItems(read)[0].status, 'approved');
 });
 
 test('imports and review marks are read field by field', () => {

@@ -9,7 +9,7 @@ import { isChartKey } from './charts.js';
 import { uid } from './ids.js';
 import { FEATURE_FIELDS } from './features.js';
 import { blank } from './books.js';
-import { companyName, copyPlain, isRecord, monthNumber, text, wholeNumber } from './fields.js';
+import { copyPlain, isRecord, monthNumber, storedCompanyName, text, wholeNumber } from './fields.js';
 
 function idOr(value, prefix) {
   const id = text(value);
@@ -177,7 +177,7 @@ function companyOf(raw, reuse) {
   const stored = wholeNumber(given.nextNo) || 1;
   const company = {
     id: idOr(given.id, 'c'),
-    name: companyName(given.name),
+    name: storedCompanyName(given.name),
     fyStart: monthNumber(given.fyStart),
     chart: isChartKey(given.chart) ? given.chart : 'general',
     kind,

@@ -10,8 +10,15 @@ export function isRecord(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
+// A new company's name: the name given, trimmed, or "My company".
 export function companyName(value) {
   return text(value).trim() || 'My company';
+}
+
+// A stored company's name, kept as written (its review fingerprint holds it); "My company" when blank.
+export function storedCompanyName(value) {
+  const name = text(value);
+  return name.trim() ? name : 'My company';
 }
 
 // A fiscal year's first month: a whole number 1 to 12; missing, 0 or unreadable gives 1.
