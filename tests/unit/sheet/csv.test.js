@@ -41,6 +41,11 @@ test('parseCSV reads nothing as no rows', () => {
   assert.deepEqual(parseCSV(null), []);
 });
 
+test('toCSV writes nothing as an empty list of rows, a single CR LF', () => {
+  assert.equal(toCSV(undefined), '\r\n');
+  assert.equal(toCSV(null), '\r\n');
+});
+
 const writeCases = [
   ['a number is its shortest decimal form', [[1234.5, 20, 0.07]], '1234.5,20,0.07\r\n'],
   ['a text holding a comma is quoted', [['a,b']], '"a,b"\r\n'],

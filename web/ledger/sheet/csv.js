@@ -122,6 +122,7 @@ function cellText(cell) {
 
 /** Rows as CSV text: commas between cells, CR LF after every row (an empty list is one CR LF). */
 export function toCSV(rows) {
+  if (rows == null) rows = [];
   const lines = new Array(rows.length);
   for (let r = 0; r < rows.length; r++) {
     const row = rows[r] || [];
