@@ -109,6 +109,19 @@ test('a name outside ASCII is written as UTF-8 and read back as the same name', 
   assert.deepEqual([...unzipSync(archive, inflate).keys()], ['Übersicht März.xml']);
 });
 
+test('zipStore of no list, or of a list holding a gap, still gives an archive python reads', () => {
+  const files = (archive) => pythonJSON(
+    `import zipfile,io,json,sys
+z=zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
+print(json.dumps([[i.filename,z.read(i.filename).decode()] for i in z.infolist()]))`,
+    [],
+    Buffer.from(archive),
+  );
+  assert.deepEqual(files(zipStore(undefined)), []);
+  assert.deepEqual(files(zipStore(null)), []);
+  assert.deepEqual(files(zipStore([{ name: 'a.xml', data: 'kept' }, null, { name: 'b.xml', data: 'also' }])), [['a.xml', 'kept'], ['b.xml', 'also']]);
+});
+
 test('unzip reads stored and deflated entries that python wrote, and they give the same bytes', async () => {
   const content = 'Journal,'.repeat(5000);
   const archive = pythonZip([

@@ -25,9 +25,10 @@ function writeSharedFields(archive, at, file) {
   writeUint16(archive, at + 24, 0);
 }
 
-/** The archive's bytes for an ordered list of { name, data }, data being text (written as UTF-8) or bytes. */
+/** The archive's bytes for an ordered list of { name, data }, data being text (written as UTF-8) or bytes; never fails. */
 export function zipStore(files) {
-  const prepared = files.map((file) => {
+  const list = Array.isArray(files) ? files.filter((file) => file != null) : [];
+  const prepared = list.map((file) => {
     const data = typeof file.data === 'string' ? utf8Bytes(file.data) : asBytes(file.data) || new Uint8Array(0);
     return { name: utf8Bytes(String(file.name)), data, crc: crc32(data), offset: 0 };
   });
