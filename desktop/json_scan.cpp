@@ -50,9 +50,7 @@ std::size_t stringEnd(std::string_view text, std::size_t at) {
             }
             if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) return std::string_view::npos;
             at += 2;
-            continue;
         }
-        ++at;
     }
     return std::string_view::npos;
 }
