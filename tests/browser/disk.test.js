@@ -345,3 +345,37 @@ test('at start the folder\'s books replace whatever this browser held, without a
   await waitFor(async () => (await companyNames().catch(() => []))[0] === 'Kept on the drive', { what: 'the folder\'s books' });
   assert.equal(await page.$('#dlg-ask[open]'), null);
 });
+
+test('moving with unsaved changes to a folder that holds books asks which to keep', async (t) => {
+  await settled();
+  const other = join(program.home.base, 'shared', 'Other');
+  mkdirSync(other, { recursive: true });
+  const record = structuredClone(readBooksFile(folder));
+  record.rev = 3;
+  record.books.companies[0].name = 'On the other drive';
+  writeFileSync(join(other, 'books.json'), JSON.stringify(record));
+  try {
+    lockFolder(folder, true);
+  } catch {
+    t.skip('this file system cannot lock a folder');
+    return;
+  }
+  try {
+    await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Not saved yet', now)));
+    await page.waitForSelector('#chip-disk.chip-warn');
+  } finally {
+    lockFolder(folder, false);
+  }
+  await page.evaluate(() => { document.getElementById('toast').hidden = true; });
+  await moveTo(other);
+  await waitFor(async () => (await page.textContent('#dlg-ask[open] .dlg-title').catch(() => '')) === 'The books were changed in two places',
+    { what: 'the question' });
+  assert.deepEqual(readBooksFile(other).books.companies[0].name, 'On the other drive', 'nothing written before the answer');
+  await page.click('#dlg-ask [data-role=cancel]');
+  await waitFor(() => readBooksFile(other).rev === 4, { what: 'these books saved over theirs' });
+  const { books } = readBooksFile(other);
+  const saved = books.companies.find((company) => company.id === books.current);
+  assert.equal(saved.log.at(-1).text, 'Not saved yet');
+  folder = other;
+  await settled();
+});

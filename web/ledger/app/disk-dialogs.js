@@ -7,7 +7,7 @@ import { toast } from './toast.js';
 import { change } from './change.js';
 import { setBooks } from './state.js';
 import { needWho } from './who.js';
-import { disk, diskRead } from './disk.js';
+import { disk, diskRead, diskConflict, getJSON } from './disk.js';
 
 const noStore = { cache: 'no-store' };
 
@@ -47,8 +47,16 @@ export async function diskMove(typed) {
     if (!answer.ok) throw new Error((await answer.text()).trim() || `error ${answer.status}`);
     const moved = await answer.json();
     disk.folder = moved.folder;
-    disk.dirty = false;
     disk.err = '';
+    if (hadChanges && moved.had) {
+      // Changes not saved here meet the books already there: the user chooses, as in any conflict,
+      // rather than losing these unasked.
+      toast('Opened the books already in ' + disk.folder, 6000);
+      disk.dirty = true;
+      diskConflict(await getJSON('/api/ledger/books'));
+      return;
+    }
+    disk.dirty = false;
     // The copy made there is the last saved one; changes not yet saved here are saved over it.
     await diskRead({ atStart: true, keepHere: hadChanges && !moved.had });
     toast(moved.had ? 'Opened the books already in ' + disk.folder : 'The books are now kept in ' + disk.folder, 6000);

@@ -21,7 +21,7 @@ const RETRY_MS = 15000;
 
 const noStore = { cache: 'no-store' };
 
-async function getJSON(path) {
+export async function getJSON(path) {
   const answer = await fetch(path, noStore);
   if (!answer.ok) throw new Error((await answer.text()).trim() || `error ${answer.status}`);
   return answer.json();
