@@ -143,6 +143,23 @@ function lockFolder(path, locked) {
   execFileSync('chattr', [locked ? '+i' : '-i', path], { stdio: 'ignore' });
 }
 
+// Makes a change that cannot be saved (the folder locked until the warning shows). False when
+// this file system cannot lock a folder.
+async function unsavedChange(text) {
+  try {
+    lockFolder(folder, true);
+  } catch {
+    return false;
+  }
+  try {
+    await inPage(page, (app, engine, line) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', line, now)), text);
+    await page.waitForSelector('#chip-disk.chip-warn');
+  } finally {
+    lockFolder(folder, false);
+  }
+  return true;
+}
+
 test('a save that fails shows its message once, the chip says so, and a retry recovers', async (t) => {
   await settled();
   const before = rev();
@@ -174,17 +191,9 @@ test('a save that fails shows its message once, the chip says so, and a retry re
 
 test('after failed saves, taking the books another saved meanwhile clears the warning chip', async (t) => {
   await settled();
-  try {
-    lockFolder(folder, true);
-  } catch {
+  if (!(await unsavedChange('Lost to theirs'))) {
     t.skip('this file system cannot lock a folder');
     return;
-  }
-  try {
-    await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Lost to theirs', now)));
-    await page.waitForSelector('#chip-disk.chip-warn');
-  } finally {
-    lockFolder(folder, false);
   }
   const theirs = await saveElsewhere('Their name', 'Sam on DESK2');
   await page.waitForSelector('#dlg-ask[open]', { timeout: 20000 });
@@ -354,17 +363,9 @@ test('moving with unsaved changes to a folder that holds books asks which to kee
   record.rev = 3;
   record.books.companies[0].name = 'On the other drive';
   writeFileSync(join(other, 'books.json'), JSON.stringify(record));
-  try {
-    lockFolder(folder, true);
-  } catch {
+  if (!(await unsavedChange('Not saved yet'))) {
     t.skip('this file system cannot lock a folder');
     return;
-  }
-  try {
-    await inPage(page, (app, engine) => app.change('', ({ company, who, now }) => engine.log(company, who, 'settings', '', 'Not saved yet', now)));
-    await page.waitForSelector('#chip-disk.chip-warn');
-  } finally {
-    lockFolder(folder, false);
   }
   await page.evaluate(() => { document.getElementById('toast').hidden = true; });
   await moveTo(other);

@@ -25,11 +25,21 @@ export function change(message, fn, { ms } = {}) {
     if (result && typeof result.then === 'function') throw new Error('A change must not wait.');
   } catch (error) {
     setBooks(engine.clean(JSON.parse(copy)), copy);
-    if (!(error instanceof Error) || error.constructor !== Error) console.error(error);
-    toast(error?.message || String(error), 7000);
-    render();
-    return false;
+    return refused(error);
   }
+  return kept(message, result, ms);
+}
+
+// A refusal: its sentence for 7 s (anything but a plain refusal is also logged), the screen redrawn.
+function refused(error) {
+  if (!(error instanceof Error) || error.constructor !== Error) console.error(error);
+  toast(error?.message || String(error), 7000);
+  render();
+  return false;
+}
+
+// A change kept: the keepers told, the screen redrawn, its message shown, the books stored.
+function kept(message, result, ms) {
   booksChanged();
   folderChanged();
   render();
@@ -68,18 +78,9 @@ export async function changeAsync(message, fn, { ms } = {}) {
     if (state.books !== live) throw new Error('The books were brought up to date while this ran, so nothing was changed. Try it again.');
   } catch (error) {
     running = false;
-    if (!(error instanceof Error) || error.constructor !== Error) console.error(error);
-    toast(error?.message || String(error), 7000);
-    render();
-    return false;
+    return refused(error);
   }
   running = false;
   setBooks(books);
-  booksChanged();
-  folderChanged();
-  render();
-  const text = typeof message === 'function' ? message(result) : message;
-  if (text) toast(text, ms);
-  storeSoon();
-  return true;
+  return kept(message, result, ms);
 }
