@@ -4,9 +4,10 @@ import * as engine from '../ledger-engine.js';
 import { el } from './dom.js';
 import { registerChip, openTab, tabApplies } from './shell.js';
 import { ask } from './dialog.js';
+import { summaryKind } from './review-rows.js';
 
 function checkChip(company, state) {
-  const findings = engine.verify ? engine.verify(company) : [];
+  const findings = engine.verify(company);
   if (findings.length) {
     const more = findings.length > 1 ? ` (+${findings.length - 1})` : '';
     return {
@@ -55,14 +56,12 @@ function yearChip(company) {
 }
 
 function reviewChip(company) {
-  if (!engine.reviewSummary) return null;
   const summary = engine.reviewSummary(company);
   if (!summary) return null;
   let text = `Accountant: ${summary.approved} of ${summary.total} approved`;
   if (summary.question) text += `, ${engine.plural(summary.question, 'question')}`;
   if (summary.changed) text += `, ${summary.changed} changed since`;
-  const kind = summary.question || summary.changed ? 'warn' : summary.waiting ? 'due' : 'good';
-  return { id: 'chip-review', kind, text, onclick: tabApplies('review', company) ? () => openTab('review') : null };
+  return { id: 'chip-review', kind: summaryKind(summary), text, onclick: tabApplies('review', company) ? () => openTab('review') : null };
 }
 
 export function registerCoreChips() {
