@@ -7,9 +7,6 @@
 
 #include "platform.h"
 
-namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -18,6 +15,8 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
+
+namespace {
 
 struct CivilDate {
     std::int64_t year;

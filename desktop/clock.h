@@ -22,6 +22,9 @@ public:
     void sleepSeconds(int seconds) override;
 };
 
+// Days since 1970-01-01 of a proleptic Gregorian date (negative before it).
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day);
+
 // UTC in RFC 3339 form with seconds and Z, e.g. 2026-12-20T15:04:05Z.
 std::string utcStamp(std::int64_t seconds);
 
