@@ -50,7 +50,8 @@ std::optional<std::int64_t> secondsOf(int year, int month, int day, int hour, in
     if (month < 1 || day < 1 || day > monthDays[month - 1] || hour > 23 || minute > 59 || second > 60 || hour < 0 ||
         minute < 0 || second < 0)
         return std::nullopt;
-    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+           minute * 60 + second;
 }
 
 // An entity tag list (If-Match, If-None-Match) holds the tag; weak comparison ignores "W/".
