@@ -68,6 +68,17 @@ after(async () => {
   await program?.stop();
 });
 
+// Runs fn with the page at another size, putting the size back after.
+async function atViewport(size, fn) {
+  const before = page.viewportSize();
+  await page.setViewportSize(size);
+  try {
+    return await fn();
+  } finally {
+    if (before) await page.setViewportSize(before);
+  }
+}
+
 test('a balanced entry typed with the keyboard alone posts, after the name is asked for', async () => {
   await page.focus('#view-journal .journal-new');
   await page.keyboard.press('Enter');
@@ -285,9 +296,7 @@ test('reversing an entry posts the reversal, marks both in the journal and write
 });
 
 test('on a narrow screen the journal drops the Entry and Ref columns and shows the number under the date', async () => {
-  const size = page.viewportSize();
-  await page.setViewportSize({ width: 700, height: 900 });
-  try {
+  await atViewport({ width: 700, height: 900 }, async () => {
     const first = '#view-journal tbody.entry tr.entry-head';
     assert.equal(await page.isHidden(`${first} td.no`), true);
     assert.equal(await page.isHidden('#view-journal .journal-head th:nth-child(3)'), true);
@@ -295,15 +304,11 @@ test('on a narrow screen the journal drops the Entry and Ref columns and shows t
     const cells = await page.$eval(first, (row) => [...row.cells].filter((cell) => cell.offsetWidth > 0).length);
     assert.equal(cells, 4);
     saveArtifact('journal-narrow.png', await page.screenshot({ fullPage: true }));
-  } finally {
-    if (size) await page.setViewportSize(size);
-  }
+  });
 });
 
 test('on a phone the memo column keeps room to be read, and the amounts stay lined up under their headings', async () => {
-  const size = page.viewportSize();
-  await page.setViewportSize({ width: 400, height: 860 });
-  try {
+  await atViewport({ width: 400, height: 860 }, async () => {
     const widths = await page.$eval('#view-journal', (view) => {
       const right = (node) => Math.round(node.getBoundingClientRect().right);
       return {
@@ -317,24 +322,21 @@ test('on a phone the memo column keeps room to be read, and the amounts stay lin
     assert.equal(widths.creditCell, widths.creditHead);
     assert.equal(widths.creditFoot, widths.creditHead);
     saveArtifact('journal-phone.png', await page.screenshot({ fullPage: true }));
-  } finally {
-    if (size) await page.setViewportSize(size);
-  }
+  });
 });
 
 test('on a phone an entry\'s account and amount boxes are wide enough for what they hold', async () => {
-  const size = page.viewportSize();
-  await page.setViewportSize({ width: 400, height: 860 });
-  try {
-    await page.click('#view-journal tbody.entry tr.entry-head');
-    await page.waitForSelector('#dlg-entry[open]');
-    const cut = await page.$$eval('#dlg-entry .entry-lines input:is([data-field=account], [data-field=debit], [data-field=credit])',
-      (boxes) => boxes.filter((box) => box.value && box.scrollWidth > box.clientWidth).map((box) => box.value));
-    assert.deepEqual(cut, []);
-  } finally {
-    if (await page.isVisible('#dlg-entry')) await closeEditor();
-    if (size) await page.setViewportSize(size);
-  }
+  await atViewport({ width: 400, height: 860 }, async () => {
+    try {
+      await page.click('#view-journal tbody.entry tr.entry-head');
+      await page.waitForSelector('#dlg-entry[open]');
+      const cut = await page.$$eval('#dlg-entry .entry-lines input:is([data-field=account], [data-field=debit], [data-field=credit])',
+        (boxes) => boxes.filter((box) => box.value && box.scrollWidth > box.clientWidth).map((box) => box.value));
+      assert.deepEqual(cut, []);
+    } finally {
+      if (await page.isVisible('#dlg-entry')) await closeEditor();
+    }
+  });
 });
 
 test('a refused post leaves the editor open and the books as they were', async () => {
