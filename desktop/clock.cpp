@@ -46,6 +46,11 @@ std::string formatDate(const CivilDate& date) {
 
 std::int64_t SystemClock::now() const { return platform::nowSeconds(); }
 
+double SystemClock::preciseNow() const {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
 std::string SystemClock::localDate(std::int64_t seconds) const { return platform::localDate(seconds); }
 
 void SystemClock::sleepSeconds(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }

@@ -10,6 +10,8 @@ public:
     virtual ~Clock() = default;
     // Whole seconds since 1970-01-01 UTC.
     virtual std::int64_t now() const = 0;
+    // Seconds since 1970-01-01 UTC with the fraction, for ages that must not lose up to a second.
+    virtual double preciseNow() const { return static_cast<double>(now()); }
     // The local calendar date (YYYY-MM-DD) of a time given in seconds since 1970.
     virtual std::string localDate(std::int64_t seconds) const = 0;
     virtual void sleepSeconds(int seconds) = 0;
@@ -18,6 +20,7 @@ public:
 class SystemClock : public Clock {
 public:
     std::int64_t now() const override;
+    double preciseNow() const override;
     std::string localDate(std::int64_t seconds) const override;
     void sleepSeconds(int seconds) override;
 };

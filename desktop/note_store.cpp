@@ -93,7 +93,7 @@ struct NoteStore {
             std::int64_t age;
         };
         std::vector<Entry> entries;
-        const std::int64_t now = context.clock.now();
+        const double now = context.clock.preciseNow();
         std::error_code error;
         for (std::filesystem::directory_iterator entry(filesFolder(folder()), error), end; !error && entry != end;
              entry.increment(error)) {
@@ -103,7 +103,7 @@ struct NoteStore {
             const std::optional<double> modified = modifiedSeconds(entry->path());
             if (!modified) continue;
             // Whole seconds since the change, the fraction dropped.
-            entries.push_back({id, static_cast<std::int64_t>(static_cast<double>(now) - *modified)});
+            entries.push_back({id, static_cast<std::int64_t>(now - *modified)});
         }
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
         std::string text = "[";

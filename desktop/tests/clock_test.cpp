@@ -26,3 +26,17 @@ TEST(SystemClock, LocalDateHasTheDateForm) {
     EXPECT_EQ(date[4], '-');
     EXPECT_EQ(date[7], '-');
 }
+
+TEST(SystemClock, PreciseNowKeepsTheFractionOfTheCurrentSecond) {
+    SystemClock clock;
+    bool sawFraction = false;
+    for (int i = 0; i < 5; ++i) {
+        const std::int64_t before = clock.now();
+        const double precise = clock.preciseNow();
+        const std::int64_t after = clock.now();
+        EXPECT_GE(precise, static_cast<double>(before));
+        EXPECT_LT(precise, static_cast<double>(after + 1));
+        sawFraction = sawFraction || precise != static_cast<double>(static_cast<std::int64_t>(precise));
+    }
+    EXPECT_TRUE(sawFraction);
+}

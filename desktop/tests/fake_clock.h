@@ -10,6 +10,7 @@ class FakeClock : public Clock {
 public:
     explicit FakeClock(std::int64_t start = 1797764645) : seconds_(start) {}  // 2026-12-20T11:04:05Z
     std::int64_t now() const override { return seconds_; }
+    double preciseNow() const override { return static_cast<double>(seconds_) + fraction_; }
     std::string localDate(std::int64_t seconds) const override { return utcStamp(seconds).substr(0, 10); }
     void sleepSeconds(int seconds) override {
         seconds_ += seconds;
@@ -18,6 +19,8 @@ public:
     }
     void set(std::int64_t seconds) { seconds_ = seconds; }
     void advance(std::int64_t seconds) { seconds_ += seconds; }
+    // The part of a second past now() that preciseNow() adds (0 to below 1).
+    void setFraction(double fraction) { fraction_ = fraction; }
     std::int64_t slept() const { return slept_; }
     // Called after each sleep (a test's stand-in for what happens meanwhile).
     std::function<void()> onSleep;
@@ -25,4 +28,5 @@ public:
 private:
     std::int64_t seconds_;
     std::int64_t slept_ = 0;
+    double fraction_ = 0;
 };

@@ -154,6 +154,15 @@ TEST_F(NoteStore, StoredFilesAreServedAndListedWithTheirAge) {
     EXPECT_EQ(send("POST", "/api/note/files").status, 200) << "the list answers any method";
 }
 
+TEST_F(NoteStore, AFilesAgeCountsFromTheMomentWithItsFractionNotFromTheWholeSecond) {
+    EXPECT_EQ(send("PUT", "/api/note/files/page.txt", "x").status, 204);
+    // Now is 0.9 s into a second; the file changed 90.4 s before that, so its age is 90, not 89.
+    clock.setFraction(0.9);
+    const auto stamp = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(clock.now() * 1000 - 89500));
+    std::filesystem::last_write_time(file("page.txt"), std::chrono::file_clock::from_sys(stamp));
+    EXPECT_EQ(get("/api/note/files").body, "[{\"id\":\"page.txt\",\"age\":90}]\n");
+}
+
 TEST_F(NoteStore, ListOfFilesIsEmptyWithNoFolder) { EXPECT_EQ(get("/api/note/files").body, "[]\n"); }
 
 TEST_F(NoteStore, FileIdsOutsideTheRuleAreNotFound) {
