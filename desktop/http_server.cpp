@@ -119,6 +119,21 @@ void closeGently(tcp::socket& socket) {
     socket.close(error);
 }
 
+// Whether the head that came in could not be read as a request (rather than the connection ending).
+bool unreadable(const beast::error_code& error) {
+    return error.category() == http::make_error_code(http::error::bad_method).category() &&
+           error != http::error::end_of_stream && error != http::error::partial_message;
+}
+
+void refuseUnreadable(tcp::socket& socket) {
+    Response response;
+    response.refuse(400, "bad request");
+    const std::string bytes = headText(response, response.body.size(), true, true) + response.body;
+    beast::error_code error;
+    asio::write(socket, asio::buffer(bytes), error);
+    if (!error) closeGently(socket);
+}
+
 }  // namespace
 
 std::string Request::header(std::string_view name) const {
@@ -280,7 +295,10 @@ void HttpServer::serveConnection(std::shared_ptr<void> handle) {
             http::read_header(socket, buffer, parser, error);
             // Body bytes that came in with the head are kept for the handler to read.
             if (error == http::error::need_buffer) error = {};
-            if (error) break;
+            if (error) {
+                if (unreadable(error)) refuseUnreadable(socket);
+                break;
+            }
             const auto& message = parser.get();
             Request request;
             request.method = std::string(message.method_string());
@@ -353,12 +371,17 @@ void HttpServer::serveConnection(std::shared_ptr<void> handle) {
 
 void HttpServer::answer(Request& request, Response& response) {
     const std::string port = std::to_string(port_);
-    const std::string host = request.header("Host");
+    std::string host = request.header("Host");
+    std::string target = request.target;
+    // A target that names the host in full stands for the Host header (as HTTP/1.1 has it).
+    if (const std::optional<AbsoluteTarget> absolute = splitAbsoluteTarget(target)) {
+        host = absolute->authority;
+        target = absolute->rest;
+    }
     if (host != "127.0.0.1:" + port && host != "localhost:" + port) {
         response.refuse(403, "forbidden");
         return;
     }
-    std::string target = request.target;
     const std::size_t question = target.find('?');
     request.rawQuery = question == std::string::npos ? "" : target.substr(question + 1);
     const std::optional<std::string> decoded = decodePath(target.substr(0, question));

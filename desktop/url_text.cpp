@@ -1,6 +1,7 @@
 // Path and query text of requests.
 #include "url_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -77,6 +78,23 @@ std::string encodePath(std::string_view path) {
         }
     }
     return out;
+}
+
+std::optional<AbsoluteTarget> splitAbsoluteTarget(std::string_view target) {
+    const std::size_t separator = target.find("://");
+    if (separator == std::string_view::npos || separator == 0) return std::nullopt;
+    const auto schemeCharacter = [](char c, bool first) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+    };
+    for (std::size_t i = 0; i < separator; ++i)
+        if (!schemeCharacter(target[i], i == 0)) return std::nullopt;
+    const std::string_view afterScheme = target.substr(separator + 3);
+    const std::size_t pathStart = std::min(afterScheme.find_first_of("/?"), afterScheme.size());
+    const std::string_view rest = afterScheme.substr(pathStart);
+    AbsoluteTarget split {std::string(afterScheme.substr(0, pathStart)), "/"};
+    split.rest.append(rest.substr(!rest.empty() && rest.front() == '/' ? 1 : 0));
+    return split;
 }
 
 std::optional<std::string> queryValue(std::string_view rawQuery, std::string_view name) {

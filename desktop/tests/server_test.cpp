@@ -176,6 +176,36 @@ TEST_F(Server, AStreamedBodyThatFallsShortEndsTheConnection) {
     EXPECT_EQ(answer.substr(answer.size() - 9), "only this");  // and the server closed rather than wait
 }
 
+TEST_F(Server, ARequestNamingTheHostInFullIsServedByItsPathAndThatHostIsChecked) {
+    const std::string info = raw("GET http://" + own("127.0.0.1") + "/api/ledger/info?x=1 HTTP/1.1\r\nHost: " +
+                                 own("127.0.0.1") + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(info.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << info;
+    EXPECT_NE(info.find("{\"backups\":0,"), std::string::npos) << info;
+    // The host in the target stands for the Host header, whatever that says.
+    const std::string page = raw("GET HTTP://" + own("localhost") + "/ledger/ HTTP/1.1\r\nHost: evil.example\r\n"
+                                 "Connection: close\r\n\r\n");
+    EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page.substr(0, 200);
+    const std::string foreign = raw("GET http://evil.example/api/ledger/info HTTP/1.1\r\nHost: " + own("127.0.0.1") +
+                                    "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(foreign.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << foreign;
+    // Without a path the target names the root; unclean paths are redirected by their path alone.
+    const std::string root = raw("GET http://" + own("127.0.0.1") + " HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(root.find("Location: /ledger/\r\n"), std::string::npos) << root;
+    const std::string unclean = raw("GET http://" + own("127.0.0.1") + "/api//ledger/./info?x=1 HTTP/1.1\r\n"
+                                    "Connection: close\r\n\r\n");
+    EXPECT_NE(unclean.find("Location: /api/ledger/info?x=1\r\n"), std::string::npos) << unclean;
+}
+
+TEST_F(Server, AnswersARequestItCannotReadWith400BadRequest) {
+    for (const std::string& request : {std::string("GARBAGE\r\n\r\n"),
+                                       "GET /ledger/ HTTP/1.1\r\nHost " + own("127.0.0.1") + "\r\n\r\n"}) {
+        const std::string answer = raw(request);
+        ASSERT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "bad request\n") << answer;
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+    }
+}
+
 TEST(ServerListen, ASecondServerCannotBindTheSameAddress) {
     FakeClock clock;
     HttpServer first(0, clock);

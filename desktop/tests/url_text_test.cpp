@@ -43,3 +43,24 @@ TEST(QueryValue, TakesTheFirstValueDecoded) {
     EXPECT_FALSE(queryValue("other=1", "base"));
     EXPECT_FALSE(queryValue("", "base"));
 }
+
+TEST(SplitAbsoluteTarget, SeparatesTheNamedHostFromThePathAndQuery) {
+    const struct {
+        const char* target;
+        const char* authority;
+        const char* rest;
+    } cases[] = {
+        {"http://127.0.0.1:47866/api/ledger/info?x=1", "127.0.0.1:47866", "/api/ledger/info?x=1"},
+        {"HTTP://localhost:47866", "localhost:47866", "/"},
+        {"http://localhost:47866?a=b", "localhost:47866", "/?a=b"},
+        {"http://localhost:47866/a//b/../c", "localhost:47866", "/a//b/../c"},
+    };
+    for (const auto& [target, authority, rest] : cases) {
+        const auto split = splitAbsoluteTarget(target);
+        ASSERT_TRUE(split) << target;
+        EXPECT_EQ(split->authority, authority) << target;
+        EXPECT_EQ(split->rest, rest) << target;
+    }
+    for (const char* target : {"/api/ledger/info", "/x?next=http://other/", "*", "//host/path", "1http://a/"})
+        EXPECT_FALSE(splitAbsoluteTarget(target)) << target;
+}
