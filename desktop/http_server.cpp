@@ -7,7 +7,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "platform.h"
 #include "routes.h"
@@ -252,7 +254,12 @@ void HttpServer::acceptLoop() {
         beast::error_code error;
         listener_->acceptor.accept(*socket, error);
         if (stopping_) break;
-        if (error) continue;
+        if (error) {
+            // Out of file handles and the like: give connections a moment to close rather
+            // than spin on the same failure.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         platform::keepFromChildren(static_cast<std::intptr_t>(socket->native_handle()));
         // Answers go out in more than one write; without this a kept-alive connection waits
         // for the peer's delayed acknowledgement (about 40 ms) before each next answer.
