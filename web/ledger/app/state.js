@@ -2,6 +2,7 @@
 // this browser. The books text kept beside them is the copy that a refused change restores, so
 // a change never has to serialise the whole books twice.
 import * as engine from '../ledger-engine.js';
+import { booksJSON } from './books-text.js';
 
 export const STORE_KEY = 'qm-ledger-v1';
 export const WHO_KEY = 'qm-ledger-who';
@@ -36,7 +37,7 @@ export function currentCompany() {
 // another company is chosen: the copy a refused change restores must keep the one on screen).
 export function booksText() {
   if (state.booksText === null || state.textCurrent !== state.books.current) {
-    state.booksText = JSON.stringify(state.books);
+    state.booksText = booksJSON(state.books);
     state.textCurrent = state.books.current;
   }
   return state.booksText;
