@@ -228,14 +228,20 @@ test('moving to an empty folder copies these books there', async () => {
   folder = empty;
 });
 
+// A folder elsewhere holding these books at another revision, their first company renamed.
+function folderHolding(name, rev, companyName) {
+  const path = join(program.home.base, 'shared', name);
+  mkdirSync(path, { recursive: true });
+  const record = structuredClone(readBooksFile(folder));
+  record.rev = rev;
+  record.books.companies[0].name = companyName;
+  writeFileSync(join(path, 'books.json'), JSON.stringify(record));
+  return path;
+}
+
 test('moving to a folder that holds books opens those books', async () => {
   await settled();
-  const holding = join(program.home.base, 'shared', 'Holding');
-  mkdirSync(holding, { recursive: true });
-  const record = structuredClone(readBooksFile(folder));
-  record.rev = 7;
-  record.books.companies[0].name = 'Kept on the drive';
-  writeFileSync(join(holding, 'books.json'), JSON.stringify(record));
+  const holding = folderHolding('Holding', 7, 'Kept on the drive');
   await moveTo(holding);
   await waitFor(async () => (await toastText(page)) === `Opened the books already in ${holding}`, { what: 'the move' });
   assert.deepEqual(await companyNames(), ['Kept on the drive']);
@@ -357,12 +363,7 @@ test('at start the folder\'s books replace whatever this browser held, without a
 
 test('moving with unsaved changes to a folder that holds books asks which to keep', async (t) => {
   await settled();
-  const other = join(program.home.base, 'shared', 'Other');
-  mkdirSync(other, { recursive: true });
-  const record = structuredClone(readBooksFile(folder));
-  record.rev = 3;
-  record.books.companies[0].name = 'On the other drive';
-  writeFileSync(join(other, 'books.json'), JSON.stringify(record));
+  const other = folderHolding('Other', 3, 'On the other drive');
   if (!(await unsavedChange('Not saved yet'))) {
     t.skip('this file system cannot lock a folder');
     return;
